@@ -1,0 +1,68 @@
+#include "apps/common/app.h"
+
+#include "apps/common/sample_components.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/platform_components.h"
+#include "platform/prefs.h"
+
+namespace pelmora {
+
+void RegisterAllComponents(ComponentRegistry& registry) {
+    RegisterPlatformComponents(registry);
+    RegisterSampleComponents(registry);
+}
+
+std::unique_ptr<Engine> CreateEngine(const AppOptions& options, std::string* error) {
+    auto engine = std::make_unique<Engine>(EngineConfig{options.contentDir, options.seed});
+    RegisterAllComponents(engine->registry());
+    for (const auto& s : options.settings)
+        if (!engine->settings().SetFromAssignment(s)) {
+            if (error) *error = "--setting expects NAME=VALUE, got '" + s + "'";
+            return nullptr;
+        }
+    std::string dataDir = options.dataDir.empty() ? DataFolderFromEnvironment() : options.dataDir;
+    engine->SetDataFolder(std::make_unique<DataFolder>(dataDir));
+    std::string err;
+    auto prefs = PrefsStore::Open(dataDir + "/prefs.db", &err);
+    if (!prefs) {
+        if (error) *error = "the stored keys cannot be opened: " + err;
+        return nullptr;
+    }
+    engine->SetPrefs(std::move(prefs));
+    for (const auto& s : options.prefsSeeds) {
+        auto eq = s.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            if (error) *error = "--set expects KEY=VALUE, got '" + s + "'";
+            return nullptr;
+        }
+        std::string key = s.substr(0, eq), value = s.substr(eq + 1);
+        char* end = nullptr;
+        long iv = std::strtol(value.c_str(), &end, 10);
+        if (!value.empty() && *end == '\0') {
+            engine->prefs().SetInt(key, int(iv));
+            continue;
+        }
+        float fv = std::strtof(value.c_str(), &end);
+        if (!value.empty() && *end == '\0')
+            engine->prefs().SetFloat(key, fv);
+        else
+            engine->prefs().SetString(key, value);
+    }
+    if (options.headless) {
+        auto device = std::make_unique<TestDevice>();
+        device->locale = SystemDevice().LocaleName();
+        engine->SetDevice(std::move(device));
+    } else {
+        engine->SetDevice(std::make_unique<SystemDevice>());
+    }
+    return engine;
+}
+
+std::string BootSceneName(Engine& engine) {
+    std::string boot = engine.settings().GetString("bootScene", "Boot");
+    return engine.SceneExists(boot) ? boot : "Sample";
+}
+
+}  // namespace pelmora

@@ -1,0 +1,43 @@
+#include "apps/common/content_check.h"
+
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/scene_loader.h"
+
+namespace pelmora {
+
+namespace {
+void AddLines(std::vector<std::string>& out, const std::string& text) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(line);
+}
+}  // namespace
+
+ContentReport CheckContent(Engine& engine) {
+    ContentReport report;
+    for (const auto& name : engine.content().List("templates", ".json")) {
+        ++report.templates;
+        std::string error;
+        if (!engine.Template(name, &error)) AddLines(report.errors, error);
+    }
+    for (const auto& name : engine.content().List("scenes", ".json")) {
+        ++report.scenes;
+        std::string error;
+        auto doc = engine.content().Json("scenes/" + name + ".json", &error);
+        if (!doc) {
+            AddLines(report.errors, error);
+            continue;
+        }
+        // Build dormant and throw away: nothing of the scene runs.
+        std::vector<GameObject*> built;
+        if (!BuildScene(engine, *doc, "content/scenes/" + name + ".json", &built, &error))
+            AddLines(report.errors, error);
+        for (GameObject* g : built) engine.Destroy(g);
+        engine.Frame(0);
+    }
+    return report;
+}
+
+}  // namespace pelmora

@@ -1,0 +1,205 @@
+#include "apps/common/script_runner.h"
+
+#include <sstream>
+
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+
+namespace pelmora {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::string Rest(const std::vector<std::string>& w, size_t from) {
+    std::string s;
+    for (size_t i = from; i < w.size(); ++i) s += (s.empty() ? "" : " ") + w[i];
+    return s;
+}
+
+bool ParseSeconds(const std::string& text, double* out) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || v < 0) return false;
+    *out = v;
+    return true;
+}
+
+using Condition = std::function<bool(Engine&, const std::string& arg)>;
+
+struct ConditionRow {
+    const char* name;
+    Condition test;
+};
+
+const std::vector<ConditionRow>& Conditions() {
+    static const std::vector<ConditionRow> rows = {
+        {"scene", [](Engine& e, const std::string& a) { return e.activeSceneName() == a; }},
+        {"log", [](Engine& e, const std::string& a) { return e.log().Contains(a); }},
+        {"active", [](Engine& e, const std::string& a) { return e.Find(a) != nullptr; }},
+    };
+    return rows;
+}
+
+using Command =
+    std::function<bool(ScriptRunner&, const std::vector<std::string>&, std::string* error)>;
+
+struct CommandRow {
+    const char* name;
+    const char* usage;
+    Command run;
+};
+
+const std::vector<CommandRow>& Commands() {
+    static const std::vector<CommandRow> rows = {
+        {"wait", "wait SECONDS",
+         [](ScriptRunner& r, const std::vector<std::string>& w, std::string* error) {
+             double s;
+             if (w.size() != 2 || !ParseSeconds(w[1], &s)) {
+                 *error = "usage: wait SECONDS";
+                 return false;
+             }
+             r.RunSeconds(s);
+             return true;
+         }},
+        {"until", "until COND [ARG] [max SECONDS]",
+         [](ScriptRunner& r, const std::vector<std::string>& w, std::string* error) {
+             if (w.size() < 2) {
+                 *error = "usage: until COND [ARG] [max SECONDS]";
+                 return false;
+             }
+             double max = 60;
+             size_t end = w.size();
+             if (w.size() >= 4 && w[w.size() - 2] == "max") {
+                 if (!ParseSeconds(w.back(), &max)) {
+                     *error = "max expects seconds";
+                     return false;
+                 }
+                 end = w.size() - 2;
+             }
+             const ConditionRow* row = nullptr;
+             for (auto& c : Conditions())
+                 if (w[1] == c.name) row = &c;
+             if (!row) {
+                 *error = "unknown condition '" + w[1] + "'";
+                 return false;
+             }
+             std::string arg;
+             for (size_t i = 2; i < end; ++i) arg += (arg.empty() ? "" : " ") + w[i];
+             double waited = 0;
+             while (!row->test(r.engine(), arg)) {
+                 if (waited >= max) {
+                     *error = "timed out after " + std::to_string(int(max)) + " s waiting for " +
+                              w[1] + (arg.empty() ? "" : " " + arg);
+                     return false;
+                 }
+                 r.RunSeconds(r.frameSeconds());
+                 waited += r.frameSeconds();
+             }
+             return true;
+         }},
+        {"tap", "tap PATH",
+         [](ScriptRunner& r, const std::vector<std::string>& w, std::string* error) {
+             if (w.size() < 2) {
+                 *error = "usage: tap PATH";
+                 return false;
+             }
+             return TapObject(r.engine(), Rest(w, 1), error);
+         }},
+        {"back", "back",
+         [](ScriptRunner& r, const std::vector<std::string>&, std::string*) {
+             if (auto* d = dynamic_cast<TestDevice*>(&r.engine().device())) {
+                 d->backKeyDown = true;
+                 r.RunSeconds(r.frameSeconds());
+                 d->backKeyDown = false;
+             } else if (auto* s = dynamic_cast<SystemDevice*>(&r.engine().device())) {
+                 s->SetBackKeyDown(true);
+                 r.RunSeconds(r.frameSeconds());
+                 s->SetBackKeyDown(false);
+             }
+             return true;
+         }},
+        {"expect-scene", "expect-scene NAME",
+         [](ScriptRunner& r, const std::vector<std::string>& w, std::string* error) {
+             if (w.size() != 2) {
+                 *error = "usage: expect-scene NAME";
+                 return false;
+             }
+             if (r.engine().activeSceneName() != w[1]) {
+                 *error = "expected scene '" + w[1] + "', the scene is '" +
+                          r.engine().activeSceneName() + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"prefs", "prefs",
+         [](ScriptRunner& r, const std::vector<std::string>&, std::string*) {
+             for (auto& e : r.engine().prefs().Entries())
+                 r.out() << e.key << " = " << e.ValueText() << "\n";
+             r.out().flush();
+             return true;
+         }},
+    };
+    return rows;
+}
+
+}  // namespace
+
+bool TapObject(Engine& engine, const std::string& path, std::string* error) {
+    GameObject* target = engine.Find(path);
+    if (!target) {
+        *error = "no active object '" + path + "' to tap";
+        return false;
+    }
+    bool handled = false;
+    std::vector<Component*> list;
+    for (auto& c : target->components()) list.push_back(c.get());
+    for (Component* c : list)
+        if (c->isActiveAndEnabled() && c->OnTap()) handled = true;
+    if (!handled) {
+        *error = "nothing on '" + target->path() + "' takes taps";
+        return false;
+    }
+    return true;
+}
+
+ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out, std::function<void()> frame)
+    : engine_(engine), out_(out), frame_(std::move(frame)) {}
+
+void ScriptRunner::RunSeconds(double seconds) {
+    double elapsed = 0;
+    do {
+        frame_();
+        elapsed += frameSeconds();
+    } while (elapsed + 1e-9 < seconds);
+}
+
+bool ScriptRunner::RunLine(const std::string& line, std::string* error) {
+    auto w = Words(line);
+    if (w.empty() || w[0][0] == '#') return true;
+    for (auto& row : Commands())
+        if (w[0] == row.name) return row.run(*this, w, error);
+    *error = "unknown command '" + w[0] + "'";
+    return false;
+}
+
+bool ScriptRunner::Run(std::istream& script) {
+    std::string line;
+    while (std::getline(script, line)) {
+        ++lineNumber_;
+        std::string error;
+        if (!RunLine(line, &error)) {
+            engine_.log().Error("script line " + std::to_string(lineNumber_) + ": " + error);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace pelmora

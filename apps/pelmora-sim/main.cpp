@@ -1,0 +1,218 @@
+// pelmora-sim: the headless simulator. Plays any scene deterministically with a fixed frame
+// time of 1/60 s, one seeded random source and a clock that follows game frames.
+//
+//   pelmora-sim check [--content DIR]
+//   pelmora-sim run SCENE [--seed N] [--seconds S] [--data-dir DIR] [--trace]
+//   pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]
+//   pelmora-sim prefs [--data-dir DIR]
+// Every command takes --content DIR, --setting NAME=VALUE and (run, play) --set KEY=VALUE.
+// Without --data-dir, run and play use a fresh temporary data folder, so the player's own
+// progress is never touched.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apps/common/app.h"
+#include "apps/common/content_check.h"
+#include "apps/common/script_runner.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/scene_loader.h"
+
+using namespace pelmora;
+
+namespace {
+
+struct Args {
+    std::string command;
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> flags;
+    std::vector<std::string> settings, sets;
+    bool trace = false, json = false;
+};
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage:\n"
+                 "  pelmora-sim check [--content DIR]\n"
+                 "  pelmora-sim run SCENE [--seed N] [--seconds S] [--data-dir DIR] [--trace]\n"
+                 "  pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]\n"
+                 "  pelmora-sim prefs [--data-dir DIR]\n"
+                 "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
+                 " --screen WxH\n");
+    return 2;
+}
+
+bool ParseArgs(int argc, char** argv, Args* a) {
+    if (argc < 2) return false;
+    a->command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        std::string s = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        if (s == "--trace") {
+            a->trace = true;
+        } else if (s == "--json") {
+            a->json = true;
+        } else if (s == "--setting") {
+            std::string v;
+            if (!value(&v)) return false;
+            a->settings.push_back(v);
+        } else if (s == "--set") {
+            std::string v;
+            if (!value(&v)) return false;
+            a->sets.push_back(v);
+        } else if (s.rfind("--", 0) == 0) {
+            std::string v;
+            if (!value(&v)) return false;
+            a->flags[s.substr(2)] = v;
+        } else {
+            a->positional.push_back(s);
+        }
+    }
+    return true;
+}
+
+std::string Flag(const Args& a, const std::string& name, const std::string& fallback = "") {
+    auto it = a.flags.find(name);
+    return it == a.flags.end() ? fallback : it->second;
+}
+
+std::string TempDataDir() {
+    char tmpl[] = "/tmp/pelmora-sim-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    return dir ? dir : "/tmp/pelmora-sim";
+}
+
+std::unique_ptr<Engine> MakeEngine(const Args& a, bool freshData) {
+    AppOptions o;
+    o.contentDir = Flag(a, "content");
+    o.dataDir = Flag(a, "data-dir");
+    if (o.dataDir.empty() && freshData) o.dataDir = TempDataDir();
+    o.seed = std::strtoull(Flag(a, "seed", "1").c_str(), nullptr, 10);
+    o.settings = a.settings;
+    o.prefsSeeds = a.sets;
+    std::string screen = Flag(a, "screen");
+    if (!screen.empty() && std::sscanf(screen.c_str(), "%dx%d", &o.screenWidth,
+                                       &o.screenHeight) != 2) {
+        std::fprintf(stderr, "pelmora-sim: --screen expects WxH, got '%s'\n", screen.c_str());
+        return nullptr;
+    }
+    std::string error;
+    auto engine = CreateEngine(o, &error);
+    if (!engine) std::fprintf(stderr, "pelmora-sim: %s\n", error.c_str());
+    return engine;
+}
+
+// One headless frame: a fixed 1/60 s, and the device clock follows it.
+struct HeadlessClock {
+    Engine& engine;
+    double carry = 0;
+    void Frame() {
+        const float dt = 1.0f / 60.0f;
+        engine.Frame(dt);
+        carry += dt;
+        if (carry >= 1.0) {
+            auto whole = int64_t(carry);
+            carry -= double(whole);
+            if (auto* d = dynamic_cast<TestDevice*>(&engine.device())) d->Advance(whole);
+        }
+    }
+};
+
+int Check(const Args& a) {
+    auto engine = MakeEngine(a, true);
+    if (!engine) return 2;
+    engine->log().SetEcho(false);
+    auto report = CheckContent(*engine);
+    for (const auto& line : report.errors) std::printf("%s\n", line.c_str());
+    std::printf("checked %d scenes and %d templates in %s: %zu error%s\n", report.scenes,
+                report.templates, engine->content().dir().c_str(), report.errors.size(),
+                report.errors.size() == 1 ? "" : "s");
+    return report.errors.empty() ? 0 : 1;
+}
+
+int Run(const Args& a) {
+    if (a.positional.empty()) return Usage();
+    auto engine = MakeEngine(a, true);
+    if (!engine) return 2;
+    engine->log().SetTimeStamps(true);
+    std::string error;
+    if (!engine->LoadSceneNow(a.positional[0], &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (a.trace) {
+        for (GameObject* root : engine->roots())
+            std::printf("%s\n", DumpObject(*root).dump().c_str());
+    }
+    double seconds = std::strtod(Flag(a, "seconds", "10").c_str(), nullptr);
+    HeadlessClock clock{*engine};
+    for (double t = 0; t + 1e-9 < seconds; t += 1.0 / 60.0) clock.Frame();
+    if (a.trace) {
+        for (GameObject* root : engine->roots())
+            std::printf("%s\n", DumpObject(*root).dump().c_str());
+    }
+    return engine->log().Errors().empty() ? 0 : 1;
+}
+
+int Play(const Args& a) {
+    auto engine = MakeEngine(a, true);
+    if (!engine) return 2;
+    engine->log().SetTimeStamps(true);
+    std::string boot = BootSceneName(*engine);
+    std::string error;
+    if (!engine->LoadSceneNow(boot, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    HeadlessClock clock{*engine};
+    ScriptRunner runner(*engine, std::cout, [&] { clock.Frame(); });
+    std::string file = Flag(a, "script");
+    bool ok;
+    if (file.empty() || file == "-") {
+        ok = runner.Run(std::cin);
+    } else {
+        std::ifstream in(file);
+        if (!in) {
+            std::fprintf(stderr, "pelmora-sim: cannot read script '%s'\n", file.c_str());
+            return 2;
+        }
+        ok = runner.Run(in);
+    }
+    engine->prefs().Flush();
+    return ok && engine->log().Errors().empty() ? 0 : 1;
+}
+
+int Prefs(const Args& a) {
+    if (Flag(a, "data-dir").empty()) {
+        std::fprintf(stderr, "pelmora-sim prefs: --data-dir DIR is needed\n");
+        return 2;
+    }
+    auto engine = MakeEngine(a, false);
+    if (!engine) return 2;
+    for (auto& e : engine->prefs().Entries())
+        std::printf("%s = %s\n", e.key.c_str(), e.ValueText().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    if (!ParseArgs(argc, argv, &a)) return Usage();
+    if (a.command == "check") return Check(a);
+    if (a.command == "run") return Run(a);
+    if (a.command == "play") return Play(a);
+    if (a.command == "prefs") return Prefs(a);
+    return Usage();
+}

@@ -1,0 +1,42 @@
+// The content folder: scenes, templates, animator controllers, timelines, string tables and
+// settings, all JSON.
+//
+// Files are read once and kept parsed. Paths are relative to the content folder
+// ("scenes/Main.json"). The folder is $PELMORA_CONTENT_DIR, else the one given on the command
+// line, else the source tree's content/.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace pelmora {
+
+class Content {
+public:
+    explicit Content(std::string dir = DefaultDir());
+    /// The content folder of this build: $PELMORA_CONTENT_DIR, else the source tree's.
+    static std::string DefaultDir();
+
+    const std::string& dir() const { return dir_; }
+    /// Absolute path of a content file.
+    std::string Path(std::string_view relative) const;
+    bool Exists(std::string_view relative) const;
+    /// The parsed document, or nullptr with `error` naming the file and what is wrong.
+    std::shared_ptr<const nlohmann::json> Json(std::string_view relative,
+                                               std::string* error = nullptr);
+    /// Names (without extension) of the files with `extension` in `folder`, sorted.
+    std::vector<std::string> List(std::string_view folder, std::string_view extension) const;
+    /// Drops every cached document (content edited on disk).
+    void Reload() { cache_.clear(); }
+
+private:
+    std::string dir_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> cache_;
+};
+
+}  // namespace pelmora

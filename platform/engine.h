@@ -1,0 +1,264 @@
+// The engine: objects, the frame loop, routines, delayed calls and scene switching.
+//
+// One frame, Engine::Frame(realDeltaSeconds), runs in this order:
+//   1. Clocks: real time advances by the frame time, game time by frame time x time scale.
+//   2. Physics: for each fixed step (fixedDeltaTime, 0.02 s by default) that the accumulated
+//      game time covers: FixedUpdate of every component, then each system's OnFixedStep (the 2D
+//      world steps and delivers its contact callbacks right after the step). Time scale 0
+//      means no steps.
+//   3. Start of every component created or first enabled since the last frame.
+//   4. Update of every active, enabled component, in creation order.
+//   5. Routines whose waits are over are resumed, in start order; then delayed calls that are
+//      due run, in the order they were scheduled.
+//   6. Systems' OnAnimate (animators move and pose, then the IK pass).
+//   7. LateUpdate of every component, then systems' OnLateFrame (camera).
+//   8. End-of-frame destruction: destroyed objects and components get OnDisable/OnDestroy and
+//      are freed; references to them read as empty from now on.
+//   9. A pending scene switch happens: every object not kept across loads is destroyed, the
+//      systems are told, and the new scene is built and woken.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/content.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/registry.h"
+#include "platform/routine.h"
+#include "platform/settings.h"
+
+namespace pelmora {
+
+class PrefsStore;
+class DataFolder;
+class Device;
+
+/// The clocks of a run. Times in seconds.
+struct Time {
+    double time = 0;            ///< game time since start (scaled)
+    double unscaledTime = 0;    ///< real time since start
+    double fixedTime = 0;       ///< game time of the last physics step
+    float deltaTime = 0;        ///< game time of this frame (fixedDeltaTime inside FixedUpdate)
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;  ///< physics step, settable
+    float timeScale = 1;           ///< 0 stops game time and physics
+    int targetFrameRate = 60;      ///< what the window aims for; headless runs ignore it
+    int64_t frameCount = 0;        ///< frames run so far
+};
+
+/// An engine-wide service with frame hooks (the 2D physics world, the animators, the camera).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    /// One physics step of `dt` seconds, after FixedUpdate.
+    virtual void OnFixedStep(float /*dt*/) {}
+    /// After Update and the routines: animators advance and pose.
+    virtual void OnAnimate(float /*dt*/) {}
+    /// After LateUpdate.
+    virtual void OnLateFrame(float /*dt*/) {}
+    /// Every object of the old scene is gone; the next one is about to be built.
+    virtual void OnSceneUnloaded() {}
+};
+
+/// A scene loading in the background. progress runs from 0 to 0.9 while loading, then the
+/// scene switches at the end of a frame and isDone becomes true (progress 1).
+struct SceneLoadOperation {
+    std::string sceneName;
+    float progress = 0;
+    bool isDone = false;
+    bool failed = false;
+};
+
+struct EngineConfig {
+    std::string contentDir;  ///< the content folder (scenes/, templates/, ...)
+    uint64_t seed = 1;       ///< the run's random seed
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- services ------------------------------------------------------------------
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    ComponentRegistry& registry() { return registry_; }
+    Content& content() { return content_; }
+    Settings& settings() { return settings_; }
+    /// The stored keys. Always present (an in-memory store until SetPrefs gives a file).
+    PrefsStore& prefs() { return *prefs_; }
+    void SetPrefs(std::unique_ptr<PrefsStore> prefs);
+    /// The app's data folder.
+    DataFolder& data() { return *data_; }
+    void SetDataFolder(std::unique_ptr<DataFolder> folder);
+    /// The outside world: locale, clock, network, Back key.
+    Device& device() { return *device_; }
+    void SetDevice(std::unique_ptr<Device> device);
+
+    /// Adds a system; the engine owns it. Returns it.
+    template <class T>
+    T* AddSystem(std::unique_ptr<T> system) {
+        T* raw = system.get();
+        systems_.push_back(std::move(system));
+        return raw;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // ---- the frame -------------------------------------------------------------------
+    /// Runs one frame of `realDeltaSeconds` (see the order at the top of this file).
+    void Frame(float realDeltaSeconds);
+    /// Runs frames of `frameSeconds` until `seconds` of frame time have passed.
+    void RunFor(double seconds, float frameSeconds = 1.0f / 60.0f);
+
+    // ---- objects ---------------------------------------------------------------------
+    /// A new empty, active object at the scene root (or under `parent`).
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    /// A deep copy of `original` (a scene object or a template) with fresh components; its
+    /// references into its own tree point into the copy. Awake/OnEnable run at once.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+    /// Destroys the object (and its children) at the end of this frame, or `delaySeconds` of
+    /// game time later.
+    void Destroy(GameObject* object, float delaySeconds = 0);
+    void Destroy(Component* component, float delaySeconds = 0);
+    /// Keeps the object's root across scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+
+    /// First active object with that name, or with that path when the text holds a '/'.
+    GameObject* Find(std::string_view nameOrPath) const;
+    /// Like Find but inactive objects count too.
+    GameObject* FindIncludingInactive(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (GameObject* root : roots_)
+            if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (GameObject* root : roots_)
+            for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        return out;
+    }
+    /// Scene roots in scene order (kept objects first).
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    size_t objectCount() const { return objects_.size(); }
+
+    /// The prototype of template `name` (content/templates/NAME.json), loaded on first use;
+    /// nullptr (and `error` set) when it cannot be loaded.
+    GameObject* Template(std::string_view name, std::string* error = nullptr);
+
+    // ---- scenes ----------------------------------------------------------------------
+    /// Asks for a switch to scene `name` at the end of this frame. Returns false (and logs an
+    /// error) when the scene does not exist.
+    bool LoadScene(std::string_view name);
+    /// Starts loading `name` in the background; see SceneLoadOperation.
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name);
+    /// Replaces the current scene right now (start-up and tests). False + `error` on a content
+    /// error; the old scene is then left as it was.
+    bool LoadSceneNow(std::string_view name, std::string* error = nullptr);
+    /// Builds a scene from an already parsed document (tests, the simulator).
+    bool LoadSceneFromJson(const nlohmann::json& doc, std::string_view file, std::string* error);
+    const std::string& activeSceneName() const { return sceneName_; }
+    bool SceneExists(std::string_view name) const;
+
+    // ---- routines and delayed calls (used through Component) ----------------------
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines(Component& owner);
+    bool IsRoutineRunning(RoutineId id) const;
+    size_t routineCount() const;
+    void Invoke(Component& owner, std::string name, float delaySeconds, std::function<void()> fn);
+    void CancelInvoke(Component& owner, std::string_view name);
+    void CancelInvokes(Component& owner);
+    bool IsInvoking(const Component& owner, std::string_view name) const;
+    /// Runs `fn` at the end of the frame's delayed-call phase (after the current callback).
+    void Defer(std::function<void()> fn);
+
+    // ---- used by the object model ---------------------------------------------------
+    void ComponentAttached(Component& c);
+    void ObjectActivated(GameObject& o);
+    void ObjectDeactivated(GameObject& o);
+    void ComponentEnabledChanged(Component& c);
+    void RootAdded(GameObject& o);
+    void RootRemoved(GameObject& o);
+    /// Wakes a freshly built tree: Awake, OnEnable for every active object, top-down.
+    void Wake(GameObject& root);
+    /// Makes an object that is not yet awake (scene building, copies).
+    GameObject* CreateDormant(std::string name, Transform* parent, bool asRoot = true);
+    void SetPrototype(GameObject& o);
+
+private:
+    struct RoutineEntry;
+    struct InvokeEntry;
+    struct DelayedDestroy;
+
+    void RunStarts();
+    void ResumeRoutines();
+    void RunInvokes();
+    void ResumeEntry(size_t index);
+    void KillEntry(RoutineEntry& e);
+    void ProcessDestroyQueue();
+    void DestroyNow(GameObject& o);
+    void SwitchScene();
+    void UnloadScene(const std::vector<GameObject*>& keep);
+    void CompactLists();
+    void CallOnEnable(Component& c);
+    void CallOnDisable(Component& c);
+
+    Log log_;
+    Random random_;
+    Time time_;
+    ComponentRegistry registry_;
+    Content content_;
+    Settings settings_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<DataFolder> data_;
+    std::unique_ptr<Device> device_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;  // awake components, creation order
+    std::vector<Component*> startQueue_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::function<void()>> deferred_;
+    std::vector<std::pair<std::string, GameObject*>> templateIndex_;
+    std::vector<std::string> templatesLoading_;
+    RoutineId nextRoutineId_ = 1;
+    RoutineId runningRoutine_ = 0;
+    uint64_t invokeSeq_ = 0;
+    double fixedAccumulator_ = 0;
+    bool listsDirty_ = false;
+
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::shared_ptr<SceneLoadOperation> pendingAsync_;
+    std::shared_ptr<nlohmann::json> pendingDoc_;
+};
+
+}  // namespace pelmora

@@ -1,0 +1,76 @@
+// Component fields, declared once.
+//
+// Each component lists its fields in one `Fields(FieldVisitor&)` function. The scene loader,
+// template copies and the debug dump all walk the same list, so a field that loads also copies
+// and prints. References to objects and components are written in files as paths and resolved
+// after the whole scene is built.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/math.h"
+
+namespace pelmora {
+
+class GameObject;
+
+/// Type-erased access to one Ref<T> field, so the visitor needs no template per target type.
+class RefSlot {
+public:
+    virtual ~RefSlot() = default;
+    /// The object the reference points at (a component's or transform's object), or nullptr.
+    virtual GameObject* Target() const = 0;
+    /// Points the reference at `object` (or at its component of the slot's type). Returns false
+    /// when the object lacks that component. nullptr clears the reference.
+    virtual bool Assign(GameObject* object) = 0;
+    /// What the slot wants: "GameObject", "Transform" or a component type name.
+    virtual const char* Wants() const = 0;
+};
+
+/// A list of references (a list field of objects or transforms).
+class RefListSlot {
+public:
+    virtual ~RefListSlot() = default;
+    virtual size_t Size() const = 0;
+    virtual void Resize(size_t n) = 0;
+    virtual RefSlot& At(size_t i) = 0;
+    virtual const char* Wants() const = 0;
+};
+
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+    virtual void Field(const char* name, bool& v) = 0;
+    virtual void Field(const char* name, int& v) = 0;
+    virtual void Field(const char* name, float& v) = 0;
+    virtual void Field(const char* name, std::string& v) = 0;
+    virtual void Field(const char* name, Vec2& v) = 0;
+    virtual void Field(const char* name, Vec3& v) = 0;
+    virtual void Field(const char* name, Color& v) = 0;
+    virtual void Field(const char* name, std::vector<int>& v) = 0;
+    virtual void Field(const char* name, std::vector<float>& v) = 0;
+    virtual void Field(const char* name, std::vector<std::string>& v) = 0;
+    virtual void Field(const char* name, std::vector<Vec2>& v) = 0;
+    virtual void Field(const char* name, std::vector<Vec3>& v) = 0;
+    virtual void RefField(const char* name, RefSlot& slot) = 0;
+    virtual void RefListField(const char* name, RefListSlot& slot) = 0;
+
+    /// Enums are stored as their integer value.
+    template <class E>
+        requires std::is_enum_v<E>
+    void Field(const char* name, E& e) {
+        int v = int(e);
+        Field(name, v);
+        e = E(v);
+    }
+    template <class T>
+    void Field(const char* name, Ref<T>& ref);
+    template <class T>
+    void Field(const char* name, std::vector<Ref<T>>& refs);
+};
+
+}  // namespace pelmora

@@ -1,0 +1,179 @@
+// files.cpp - DataFolder on POSIX files.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace pelmora {
+namespace {
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// True when some '/'-separated segment of `path` is "..".
+bool HasParentSegment(std::string_view path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// fsync on the folder makes a rename inside it durable.
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::string DataFolderFromEnvironment() {
+    std::string dir = Env("PELMORA_DATA_DIR");
+    if (!dir.empty()) return dir;
+    // Relative XDG values are invalid by the XDG rules and are ignored.
+    std::string xdg = Env("XDG_DATA_HOME");
+    if (!xdg.empty() && xdg.front() == '/') return xdg + "/pelmora";
+    std::string home = Env("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    if (home.empty()) return "pelmora-data";
+    return home + "/.local/share/pelmora";
+}
+
+DataFolder::DataFolder(std::string root) : root_(std::move(root)) {
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+std::string DataFolder::Path(std::string_view relativePath) const {
+    if (HasParentSegment(relativePath)) return {};
+    while (!relativePath.empty() && relativePath.front() == '/') relativePath.remove_prefix(1);
+    if (root_ == "/") return "/" + std::string(relativePath);
+    return root_ + "/" + std::string(relativePath);
+}
+
+bool DataFolder::Exists(std::string_view relativePath) const {
+    std::string path = Path(relativePath);
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> DataFolder::ReadText(std::string_view relativePath,
+                                                std::string* error) const {
+    std::string path = Path(relativePath);
+    if (path.empty()) {
+        SetError(error,
+                 "files: refused path outside the data folder: " + std::string(relativePath));
+        return std::nullopt;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        SetError(error, "files " + path + ": cannot open: " + std::strerror(errno));
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[8192];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    // Reading a folder opens fine on Linux and fails here with EISDIR.
+    bool failed = std::ferror(file) != 0;
+    int readErrno = errno;
+    std::fclose(file);
+    if (failed) {
+        SetError(error, "files " + path + ": cannot read: " + std::strerror(readErrno));
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool DataFolder::WriteText(std::string_view relativePath, std::string_view text,
+                           std::string* error) {
+    std::string path = Path(relativePath);
+    if (path.empty()) {
+        SetError(error,
+                 "files: refused path outside the data folder: " + std::string(relativePath));
+        return false;
+    }
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        SetError(error, "files " + path + ": cannot create folder " + folder + ": " + ec.message());
+        return false;
+    }
+
+    // Unique per process and call, so two writers never share a temporary file.
+    static std::atomic<unsigned> counter{0};
+    std::string temp =
+        path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, "files " + path + ": cannot create " + temp + ": " + std::strerror(errno));
+        return false;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        int e = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        SetError(error, "files " + path + ": cannot open " + temp + ": " + std::strerror(e));
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    ok = ok && std::fflush(file) == 0;
+    ok = ok && ::fsync(::fileno(file)) == 0;
+    int e = errno;
+    ok = (std::fclose(file) == 0) && ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        SetError(error, "files " + path + ": cannot write: " + std::strerror(e));
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        e = errno;
+        ::unlink(temp.c_str());
+        SetError(error, "files " + path + ": cannot replace: " + std::strerror(e));
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+bool DataFolder::CreateFolder(std::string_view relativePath, std::string* error) {
+    std::string path = Path(relativePath);
+    if (path.empty()) {
+        SetError(error,
+                 "files: refused path outside the data folder: " + std::string(relativePath));
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (std::filesystem::is_directory(path)) return true;
+    SetError(error, "files " + path + ": cannot create folder: " +
+                        (ec ? ec.message() : std::string("a file is in the way")));
+    return false;
+}
+
+}  // namespace pelmora

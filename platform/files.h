@@ -1,0 +1,54 @@
+// files.h - whole-file text access inside the app's data folder.
+//
+// Every path is relative to the data folder root; a leading "/" still means "under the root"
+// ("/SaveData/StoryLv.txt" is root + "/SaveData/StoryLv.txt"). A path with a ".." segment is
+// refused so no caller can reach outside the folder. Writes replace the file atomically: a
+// reader sees either the old text or the new, never a half-written file.
+//
+// Dependencies: POSIX (fsync, rename).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pelmora {
+
+/// The data folder root: $PELMORA_DATA_DIR, else $XDG_DATA_HOME/pelmora (absolute values only),
+/// else $HOME/.local/share/pelmora (the password database's home when $HOME is unset), else
+/// "pelmora-data" in the working folder. Empty variables count as unset.
+std::string DataFolderFromEnvironment();
+
+class DataFolder {
+  public:
+    /// A folder rooted at `root` (not created until something is written).
+    explicit DataFolder(std::string root);
+
+    /// The root as given, without trailing slashes.
+    const std::string& Root() const { return root_; }
+
+    /// root + "/" + `relativePath` with leading slashes dropped; empty when the path is refused
+    /// (it has a ".." segment).
+    std::string Path(std::string_view relativePath) const;
+
+    /// True when a file or folder exists at `relativePath`.
+    bool Exists(std::string_view relativePath) const;
+
+    /// The whole file as text; nullopt when it is missing, a folder, unreadable or refused.
+    std::optional<std::string> ReadText(std::string_view relativePath,
+                                        std::string* error = nullptr) const;
+
+    /// Replaces the file with `text` atomically (temporary file in the same folder, fsync,
+    /// rename over the target), creating missing parent folders. False with `error` on failure;
+    /// the old file is then left untouched.
+    bool WriteText(std::string_view relativePath, std::string_view text,
+                   std::string* error = nullptr);
+
+    /// Creates the folder and any missing parents; true when it exists afterwards.
+    bool CreateFolder(std::string_view relativePath, std::string* error = nullptr);
+
+  private:
+    std::string root_;
+};
+
+}  // namespace pelmora

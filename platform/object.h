@@ -1,0 +1,443 @@
+// Scene objects, their transforms and their components.
+//
+// A GameObject has a name, a tag, an active flag, one Transform and a list of components.
+// Objects are owned by the Engine; game code holds them through Ref<T> (see handle.h).
+//
+// Component lifecycle (see engine.h for where each call sits in a frame):
+//   Awake      once, when the component is created on an active object (or when its object is
+//              first activated); scene loads call it after the whole scene is built and linked
+//   OnEnable   each time it becomes active and enabled
+//   Start      once, at the start of the first frame after it was created and enabled,
+//              before its first Update
+//   FixedUpdate / Update / LateUpdate   every physics step / frame / after the animators ran
+//   OnDisable  each time it stops being active and enabled
+//   OnDestroy  once, when its object or itself is destroyed (end of frame)
+// Contact hooks (OnCollisionEnter2D, OnTriggerEnter2D) come after the physics step, IK after
+// the animator pass; named messages (animation events) reach Messages().
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+
+namespace pelmora {
+
+class Engine;
+class GameObject;
+class Component;
+class Collider2D;
+struct Collision2D;
+class Log;
+class Random;
+struct Time;
+class Routine;
+
+using RoutineId = unsigned;
+
+/// Position, rotation and scale of an object, relative to its parent. World values are
+/// computed through the parent chain.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p);
+    Quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q);
+    /// Local Euler angles in degrees.
+    Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s);
+
+    /// World position.
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    /// World rotation.
+    Quat rotation() const;
+    void SetRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
+    /// Product of the scales up the chain (ignores rotation between levels).
+    Vec3 lossyScale() const;
+
+    /// Moves by `delta` in world space.
+    void Translate(Vec3 delta) { SetPosition(position() + delta); }
+    /// Turns by Euler `degrees` about the local axes.
+    void Rotate(Vec3 degrees) { SetLocalRotation(localRotation_ * Quat::Euler(degrees)); }
+    /// A point from local into world space.
+    Vec3 TransformPoint(Vec3 local) const;
+    /// A point from world into local space.
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 right() const { return rotation().Rotate({1, 0, 0}); }
+    Vec3 up() const { return rotation().Rotate({0, 1, 0}); }
+    Vec3 forward() const { return rotation().Rotate({0, 0, 1}); }
+
+    Transform* parent() const { return parent_; }
+    /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return int(children_.size()); }
+    /// Child by index, nullptr when out of range.
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    /// Descendant by path of child names, "maps/M7/WheelMain"; nullptr when missing.
+    Transform* Find(std::string_view path) const;
+    /// Top of the parent chain.
+    Transform* root();
+    bool IsChildOf(const Transform* ancestor) const;
+
+    /// Bumped on every change of this transform or any ancestor (physics sync reads it).
+    unsigned long long version() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void MarkDirty();
+    void UpdateWorld() const;
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
+
+    mutable bool dirty_ = true;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_ = Vec3::One();
+    unsigned long long ownVersion_ = 0;
+};
+
+/// Routes a named message (an animation event, a timeline event) to a member operation.
+/// Components list their message handlers in Messages(); arguments are optional.
+class MessageTable {
+public:
+    struct Arg {
+        float f = 0;
+        int i = 0;
+        std::string s;
+    };
+    MessageTable(std::string_view name, const Arg& arg) : name_(name), arg_(arg) {}
+
+    /// Calls `fn` when the message is `name`. `fn` takes nothing or a const Arg&.
+    template <class F>
+    void On(std::string_view name, F&& fn) {
+        if (name != name_) return;
+        handled_ = true;
+        if constexpr (std::is_invocable_v<F, const Arg&>)
+            fn(arg_);
+        else
+            fn();
+    }
+    bool handled() const { return handled_; }
+
+private:
+    std::string_view name_;
+    const Arg& arg_;
+    bool handled_ = false;
+};
+
+class Component {
+public:
+    Component() : anchor_(std::make_shared<detail::Anchor>()) {}
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    /// The registered type name ("Playerlv3", "Rigidbody2D").
+    const std::string& typeName() const { return *typeName_; }
+
+    bool enabled() const { return enabled_; }
+    /// Enables or disables the per-frame calls (OnEnable / OnDisable follow).
+    void SetEnabled(bool on);
+    /// Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    /// True once Destroy() was called on it or its object (it still exists until frame end).
+    bool isDestroyed() const { return destroyed_; }
+
+    /// Lists the fields for loading, copying and dumping.
+    virtual void Fields(FieldVisitor&) {}
+    /// Lists named operations callable by animation and timeline events.
+    virtual void Messages(MessageTable&) {}
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    /// A 2D collision began with `collision.collider` (delivered after the physics step).
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    /// A collider entered a trigger of this object or of its body.
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    /// The animator's IK pass on this object: set hand goals here.
+    virtual void OnAnimatorIK(int /*layer*/) {}
+    /// A tap (mouse click, touch, or the simulator's `tap`) on this object. Returns true when
+    /// the component acted on it (buttons, choice markers).
+    virtual bool OnTap() { return false; }
+
+    // Routines and delayed calls (see routine.h). They run on this component and end with its
+    // object.
+    /// Starts a routine; it runs at once up to its first wait.
+    RoutineId StartRoutine(Routine routine);
+    /// Stops one routine of this component (no-op when already over).
+    void StopRoutine(RoutineId id);
+    /// Stops every routine of this component.
+    void StopAllRoutines();
+    /// Calls `fn` after `delaySeconds` of game time, under the name `name`.
+    void Invoke(std::string name, float delaySeconds, std::function<void()> fn);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+
+    // Short-hands for the engine services components use all the time.
+    Log& log() const;
+    Random& random() const;
+    const Time& time() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend const std::shared_ptr<detail::Anchor>& detail::AnchorOf(const Component*);
+
+    GameObject* object_ = nullptr;
+    const std::string* typeName_ = nullptr;
+    std::shared_ptr<detail::Anchor> anchor_;
+    bool enabled_ = true;
+    bool awakened_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool destroyed_ = false;
+    bool destroyNotified_ = false;
+};
+
+class GameObject {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    /// Path of names from the scene root, "Boy/Model/Body".
+    std::string path() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    /// Active itself and every ancestor active.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Shows or hides the object; components get OnEnable / OnDisable, routines of hidden
+    /// components end.
+    void SetActive(bool active);
+    bool isDestroyed() const { return destroyed_; }
+    /// A template's prototype: never in the scene, copied by Instantiate.
+    bool isPrototype() const { return prototype_; }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// First component of type T on this object or a descendant (inactive ones included when
+    /// `includeInactive`).
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    /// Component by registered type name.
+    Component* GetComponentByName(std::string_view typeName) const;
+
+    /// Adds a component of type T (T must be registered). Awake and OnEnable run at once when
+    /// the object is active.
+    template <class T>
+    T* AddComponent() {
+        return static_cast<T*>(AddComponentByType(typeid(T)));
+    }
+    Component* AddComponentByType(const std::type_info& type);
+    Component* AddComponentByName(std::string_view typeName);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Adds a component without waking it (scene building and copies); it wakes with its
+    /// object.
+    Component* AttachDormant(std::unique_ptr<Component> c, const std::string* typeName) {
+        return Attach(std::move(c), typeName, false);
+    }
+    /// Not yet woken (being built) or a prototype: no callbacks run on it.
+    bool isDormant() const { return dormant_; }
+
+    /// Calls the message handler `name` on every component of this object. Returns true when
+    /// some component handled it.
+    bool SendMessage(std::string_view name, const MessageTable::Arg& arg = {});
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+    friend const std::shared_ptr<detail::Anchor>& detail::AnchorOf(const GameObject*);
+    friend const std::shared_ptr<detail::Anchor>& detail::AnchorOf(const Transform*);
+
+    Component* Attach(std::unique_ptr<Component> c, const std::string* typeName, bool wake);
+    void UpdateActiveInHierarchy(bool parentActive);
+
+    Engine* engine_;
+    std::shared_ptr<detail::Anchor> anchor_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    bool prototype_ = false;
+    bool dormant_ = false;
+    bool persistent_ = false;
+    size_t index_ = 0;  // position in the engine's object table
+};
+
+// ---- template definitions -------------------------------------------------------------
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !prototype_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children())
+        if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy_ && !prototype_) return out;
+    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (Transform* child : transform_.children())
+        for (T* t : child->gameObject().GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<T>()) return c;
+    return nullptr;
+}
+
+namespace detail {
+template <class T>
+constexpr const char* RefWants() {
+    if constexpr (std::is_same_v<T, GameObject>)
+        return "GameObject";
+    else if constexpr (std::is_same_v<T, Transform>)
+        return "Transform";
+    else
+        return "Component";
+}
+
+template <class T>
+class RefSlotOf final : public RefSlot {
+public:
+    explicit RefSlotOf(Ref<T>& ref) : ref_(ref) {}
+    GameObject* Target() const override {
+        T* t = ref_.get();
+        if (!t) return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return t;
+        else
+            return &t->gameObject();
+    }
+    bool Assign(GameObject* object) override {
+        if (!object) {
+            ref_.Reset();
+            return true;
+        }
+        if constexpr (std::is_same_v<T, GameObject>) {
+            ref_.Reset(object);
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            ref_.Reset(&object->transform());
+        } else {
+            T* c = object->GetComponent<T>();
+            if (!c) return false;
+            ref_.Reset(c);
+        }
+        return true;
+    }
+    const char* Wants() const override { return RefWants<T>(); }
+
+private:
+    Ref<T>& ref_;
+};
+
+template <class T>
+class RefListSlotOf final : public RefListSlot {
+public:
+    explicit RefListSlotOf(std::vector<Ref<T>>& list) : list_(list) {}
+    size_t Size() const override { return list_.size(); }
+    void Resize(size_t n) override { list_.resize(n); }
+    RefSlot& At(size_t i) override {
+        slot_.emplace(list_[i]);
+        return *slot_;
+    }
+    const char* Wants() const override { return RefWants<T>(); }
+
+private:
+    struct Holder {
+        std::unique_ptr<RefSlotOf<T>> p;
+        void emplace(Ref<T>& r) { p = std::make_unique<RefSlotOf<T>>(r); }
+        RefSlotOf<T>& operator*() { return *p; }
+    };
+    std::vector<Ref<T>>& list_;
+    Holder slot_;
+};
+}  // namespace detail
+
+template <class T>
+void FieldVisitor::Field(const char* name, Ref<T>& ref) {
+    detail::RefSlotOf<T> slot(ref);
+    RefField(name, slot);
+}
+
+template <class T>
+void FieldVisitor::Field(const char* name, std::vector<Ref<T>>& refs) {
+    detail::RefListSlotOf<T> slot(refs);
+    RefListField(name, slot);
+}
+
+}  // namespace pelmora

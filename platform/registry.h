@@ -1,0 +1,49 @@
+// The component registry: every component type by the name scene files use.
+//
+// Each subsystem registers its components in one explicit function (no static
+// initialisation): `RegisterPlatformComponents(registry)`, `RegisterStageComponents(...)`...
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+namespace pelmora {
+
+class Component;
+
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+
+    /// Registers T under `name` (the name scene files and messages use).
+    template <class T>
+    void Add(std::string name) {
+        AddFactory(std::move(name), typeid(T), [] { return std::make_unique<T>(); });
+    }
+    void AddFactory(std::string name, const std::type_info& type, Factory factory);
+
+    /// Makes a component by name; nullptr when the name is unknown.
+    std::unique_ptr<Component> Create(std::string_view name) const;
+    /// The registered name of a type; nullptr when it was never registered.
+    const std::string* NameOf(const std::type_info& type) const;
+    /// The stored name string for `name` (stable address), nullptr when unknown.
+    const std::string* Find(std::string_view name) const;
+    bool Has(std::string_view name) const { return Find(name) != nullptr; }
+    /// Every registered name, sorted.
+    std::vector<std::string> Names() const;
+
+private:
+    struct Entry {
+        std::string name;
+        Factory factory;
+    };
+    std::map<std::string, Entry, std::less<>> byName_;
+    std::unordered_map<std::type_index, const std::string*> byType_;
+};
+
+}  // namespace pelmora

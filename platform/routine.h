@@ -1,0 +1,109 @@
+// Routines: timed sequences written as C++20 coroutines.
+//
+//   Routine Story5::DelayPlay() {
+//       co_await Wait(2.0f);             // two seconds of game time
+//       check = 3;
+//       co_await WaitUntil([this] { return ball->isDone; });
+//   }
+//   ...
+//   StartRoutine(DelayPlay());
+//
+// A started routine runs at once up to its first wait; the frame loop resumes it once its wait
+// is over (every wait lasts at least one frame). Game-time waits stretch with the time scale
+// and stop while it is 0; real-time waits do not. Consecutive timed waits are measured from
+// the moment the previous one was due, not from the frame that noticed it, so a chain of ten
+// 0.02 s steps takes 0.2 s of game time whatever the frame rate.
+//
+// A routine ends when it returns, when it is stopped, or when its component's object is
+// destroyed or deactivated. Several runs of the same routine may be alive at once.
+#pragma once
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace pelmora {
+
+struct WaitRequest {
+    enum class Kind { None, GameSeconds, RealSeconds, NextFrame, Until, Routine };
+    Kind kind = Kind::None;
+    double seconds = 0;
+    std::function<bool()> until;
+    unsigned routine = 0;  // Kind::Routine: the id of the routine awaited
+};
+
+class Routine {
+public:
+    struct promise_type {
+        WaitRequest wait;
+        std::shared_ptr<Routine> pendingChild;  // a nested routine to start on suspension
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { throw; }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+
+    /// Hands the coroutine frame over to the scheduler.
+    Handle Release() { return std::exchange(handle_, {}); }
+    bool valid() const { return bool(handle_); }
+
+    // Awaiting a routine runs it as a nested routine and resumes when it has finished.
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> parent) {
+        auto& p = parent.promise();
+        p.wait = {WaitRequest::Kind::Routine, 0, {}, 0};
+        p.pendingChild = std::make_shared<Routine>(std::move(*this));
+    }
+    void await_resume() const noexcept {}
+
+private:
+    Handle handle_;
+};
+
+namespace detail {
+struct WaitAwaiter {
+    WaitRequest request;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(request); }
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+/// Waits `seconds` of game time (scaled by the time scale; at least one frame).
+inline detail::WaitAwaiter Wait(double seconds) {
+    return {{WaitRequest::Kind::GameSeconds, seconds, {}, 0}};
+}
+/// Waits `seconds` of real time, whatever the time scale.
+inline detail::WaitAwaiter WaitRealtime(double seconds) {
+    return {{WaitRequest::Kind::RealSeconds, seconds, {}, 0}};
+}
+/// Waits until the next frame.
+inline detail::WaitAwaiter NextFrame() { return {{WaitRequest::Kind::NextFrame, 0, {}, 0}}; }
+/// Waits until `condition` is true, checked once per frame from the next frame on.
+inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
+    return {{WaitRequest::Kind::Until, 0, std::move(condition), 0}};
+}
+
+}  // namespace pelmora
