@@ -5,7 +5,21 @@
 namespace pelmora {
 
 void RegisterPlatformComponents(ComponentRegistry& registry) {
-    (void)registry;
+    RegisterPhysics2DComponents(registry);
+    RegisterPhysics3DComponents(registry);
+    RegisterAnimationComponents(registry);
+    RegisterUiComponents(registry);
+    RegisterAudioComponents(registry);
+    RegisterRenderComponents(registry);
+}
+
+void InstallPlatformSystems(Engine& engine) {
+    InstallPhysics2D(engine);
+    InstallPhysics3D(engine);
+    InstallAnimation(engine);
+    InstallUi(engine);
+    InstallAudio(engine);
+    InstallRender(engine);
 }
 
 }  // namespace pelmora

@@ -1,5 +1,6 @@
 #include "apps/common/app.h"
 
+#include "apps/common/game_components.h"
 #include "apps/common/sample_components.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -11,12 +12,21 @@ namespace pelmora {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterPlatformComponents(registry);
+    RegisterStateComponents(registry);
+    RegisterPlayComponents(registry);
+    RegisterStageComponents(registry);
+    RegisterLevelComponents(registry);
+    RegisterEconomyComponents(registry);
+    RegisterAdsComponents(registry);
+    RegisterServicesComponents(registry);
+    RegisterLocaleComponents(registry);
     RegisterSampleComponents(registry);
 }
 
 std::unique_ptr<Engine> CreateEngine(const AppOptions& options, std::string* error) {
     auto engine = std::make_unique<Engine>(EngineConfig{options.contentDir, options.seed});
     RegisterAllComponents(engine->registry());
+    InstallPlatformSystems(*engine);
     for (const auto& s : options.settings)
         if (!engine->settings().SetFromAssignment(s)) {
             if (error) *error = "--setting expects NAME=VALUE, got '" + s + "'";

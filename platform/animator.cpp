@@ -1,0 +1,8 @@
+#include "platform/platform_components.h"
+
+namespace pelmora {
+
+void RegisterAnimationComponents(ComponentRegistry&) {}
+void InstallAnimation(Engine&) {}
+
+}  // namespace pelmora

@@ -1,0 +1,7 @@
+#include "apps/common/game_components.h"
+
+namespace pelmora {
+
+void RegisterPlayComponents(ComponentRegistry&) {}
+
+}  // namespace pelmora

@@ -1,0 +1,7 @@
+#include "apps/common/game_components.h"
+
+namespace pelmora {
+
+void RegisterStageComponents(ComponentRegistry&) {}
+
+}  // namespace pelmora
