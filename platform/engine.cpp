@@ -19,6 +19,11 @@ struct Engine::RoutineEntry {
     double target = 0;         // due time for timed waits
     int64_t suspendFrame = 0;  // frame in which the routine last suspended
     RoutineId child = 0;       // Kind::Routine: the nested routine awaited
+    RoutineId parent = 0;      // the routine awaiting this one, if any
+    // Where the next timed wait counts from when it is not the end of an own timed wait: the
+    // caller's due time for a nested routine's first wait, the callee's last due time for
+    // the caller after it. Negative: now.
+    double fromGame = -1, fromReal = -1;
     bool done = false;
 };
 
@@ -59,9 +64,15 @@ Engine::~Engine() {
     systems_.clear();
 }
 
-void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) { prefs_ = std::move(prefs); }
-void Engine::SetDataFolder(std::unique_ptr<DataFolder> folder) { data_ = std::move(folder); }
-void Engine::SetDevice(std::unique_ptr<Device> device) { device_ = std::move(device); }
+void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) {
+    prefs_ = std::move(prefs);
+}
+void Engine::SetDataFolder(std::unique_ptr<DataFolder> folder) {
+    data_ = std::move(folder);
+}
+void Engine::SetDevice(std::unique_ptr<Device> device) {
+    device_ = std::move(device);
+}
 
 // ---- frame --------------------------------------------------------------------------------
 
@@ -222,8 +233,12 @@ void Engine::ObjectActivated(GameObject& o) {
 }
 
 void Engine::ObjectDeactivated(GameObject& o) {
-    for (auto& c : o.components_) CallOnDisable(*c);
-    // Routines of the object end with it: they are dropped at the next resumption pass.
+    for (auto& c : o.components_) {
+        CallOnDisable(*c);
+        // Routines end with their object's activity at once, so hiding and showing again
+        // within one frame does not let them carry on.
+        StopAllRoutines(*c);
+    }
 }
 
 void Engine::ComponentEnabledChanged(Component& c) {
@@ -268,9 +283,9 @@ void Engine::SetPrototype(GameObject& o) {
 }
 
 void Engine::Wake(GameObject& root) {
-    bool parentActive =
-        root.transform().parent() ? root.transform().parent()->gameObject().activeInHierarchy()
-                                  : true;
+    bool parentActive = root.transform().parent()
+                            ? root.transform().parent()->gameObject().activeInHierarchy()
+                            : true;
     // Mark the whole tree inactive first, then activate top-down so Awake/OnEnable run in
     // scene order once every object exists.
     std::vector<GameObject*> stack{&root};
@@ -297,9 +312,8 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
         // A copy of a child object starts at the root with the original's world placement.
         copy->transform().SetLocalPosition(original.transform().position());
         copy->transform().SetLocalRotation(original.transform().rotation());
-        copy->transform().SetLocalScale(original.isPrototype()
-                                            ? original.transform().localScale()
-                                            : original.transform().lossyScale());
+        copy->transform().SetLocalScale(original.isPrototype() ? original.transform().localScale()
+                                                               : original.transform().lossyScale());
     }
     Wake(*copy);
     return copy;
@@ -364,11 +378,10 @@ void Engine::ProcessDestroyQueue() {
             auto& list = o.components_;
             for (auto& ptr : components_)
                 if (ptr == c) ptr = nullptr;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [c](const std::unique_ptr<Component>& p) {
-                                          return p.get() == c;
-                                      }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(),
+                               [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                list.end());
         }
         std::vector<GameObject*> objs;
         objs.swap(destroyQueue_);
@@ -387,7 +400,8 @@ void Engine::DestroyNow(GameObject& o) {
         stack.pop_back();
         order.push_back(g);
         auto& kids = g->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     for (GameObject* g : order)
         for (auto& c : g->components_) {
@@ -465,7 +479,8 @@ GameObject* FindIn(const std::vector<GameObject*>& roots, std::string_view nameO
         if (!includeInactive && !g->activeInHierarchy()) continue;
         if (g->name() == nameOrPath && !g->isDestroyed()) return g;
         auto& kids = g->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     return nullptr;
 }
@@ -493,7 +508,8 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
         if (!g->activeInHierarchy()) continue;
         if (g->tag() == tag && !g->isDestroyed()) out.push_back(g);
         auto& kids = g->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     return out;
 }
@@ -614,6 +630,9 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
     e->ownerAnchor = owner.anchor_;
     e->handle = routine.Release();
     e->suspendFrame = time_.frameCount;
+    e->fromGame = inheritGame_;
+    e->fromReal = inheritReal_;
+    inheritGame_ = inheritReal_ = -1;  // only the nested routine itself inherits
     RoutineId id = e->id;
     routines_.push_back(std::move(e));
     ResumeEntry(routines_.size() - 1);
@@ -659,9 +678,13 @@ size_t Engine::routineCount() const {
 void Engine::ResumeEntry(size_t index) {
     RoutineEntry* e = routines_[index].get();
     // The due time of the wait that just ended: the next timed wait counts from there.
-    double dueGame = e->wait.kind == WaitRequest::Kind::GameSeconds ? e->target : time_.time;
-    double dueReal =
-        e->wait.kind == WaitRequest::Kind::RealSeconds ? e->target : time_.unscaledTime;
+    double dueGame = e->fromGame >= 0 ? e->fromGame : time_.time;
+    double dueReal = e->fromReal >= 0 ? e->fromReal : time_.unscaledTime;
+    if (e->wait.kind == WaitRequest::Kind::GameSeconds) dueGame = e->target;
+    if (e->wait.kind == WaitRequest::Kind::RealSeconds) dueReal = e->target;
+    dueGame = std::min(dueGame, time_.time);
+    dueReal = std::min(dueReal, time_.unscaledTime);
+    e->fromGame = e->fromReal = -1;
     RoutineId previous = runningRoutine_;
     runningRoutine_ = e->id;
     Routine::Handle h = e->handle;
@@ -679,6 +702,7 @@ void Engine::ResumeEntry(size_t index) {
         e->done = true;
         h.destroy();
         e->handle = {};
+        if (e->parent) ResumeParent(e->parent, e->id, dueGame, dueReal);
         return;
     }
     auto& p = h.promise();
@@ -687,18 +711,47 @@ void Engine::ResumeEntry(size_t index) {
     e->suspendFrame = time_.frameCount;
     switch (e->wait.kind) {
         case WaitRequest::Kind::GameSeconds:
-            e->target = std::min(dueGame, time_.time) + e->wait.seconds;
+            e->target = dueGame + e->wait.seconds;
             break;
         case WaitRequest::Kind::RealSeconds:
-            e->target = std::min(dueReal, time_.unscaledTime) + e->wait.seconds;
+            e->target = dueReal + e->wait.seconds;
             break;
         case WaitRequest::Kind::Routine: {
             std::shared_ptr<Routine> child = std::move(p.pendingChild);
-            e->child = StartRoutine(*e->owner, std::move(*child));
+            inheritGame_ = dueGame;
+            inheritReal_ = dueReal;
+            RoutineId childId = StartRoutine(*e->owner, std::move(*child));
+            inheritGame_ = inheritReal_ = -1;
+            e->child = childId;
+            // A callee still running tells its caller when it ends (see ResumeParent).
+            for (auto it = routines_.rbegin(); it != routines_.rend(); ++it)
+                if ((*it)->id == childId) {
+                    if (!(*it)->done) (*it)->parent = e->id;
+                    break;
+                }
             break;
         }
         default:
             break;
+    }
+}
+
+void Engine::ResumeParent(RoutineId parent, RoutineId child, double dueGame, double dueReal) {
+    // The caller of a nested routine goes on in the same frame its callee ended, so nesting
+    // adds no frames to a sequence of waits.
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& p = *routines_[i];
+        if (p.id != parent) continue;
+        if (p.done || !p.handle || p.wait.kind != WaitRequest::Kind::Routine || p.child != child)
+            return;
+        if (!p.ownerAnchor->alive || p.owner->destroyed_ ||
+            !p.owner->gameObject().activeInHierarchy())
+            return;                                      // the resumption pass ends it
+        if (p.suspendFrame >= time_.frameCount) return;  // every wait lasts a frame
+        p.fromGame = dueGame;
+        p.fromReal = dueReal;
+        ResumeEntry(i);
+        return;
     }
 }
 
@@ -766,7 +819,9 @@ bool Engine::IsInvoking(const Component& owner, std::string_view name) const {
     return false;
 }
 
-void Engine::Defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
+void Engine::Defer(std::function<void()> fn) {
+    deferred_.push_back(std::move(fn));
+}
 
 void Engine::RunInvokes() {
     // Calls scheduled while running wait for their own due time (at the earliest, this pass).

@@ -42,10 +42,10 @@ class Device;
 
 /// The clocks of a run. Times in seconds.
 struct Time {
-    double time = 0;            ///< game time since start (scaled)
-    double unscaledTime = 0;    ///< real time since start
-    double fixedTime = 0;       ///< game time of the last physics step
-    float deltaTime = 0;        ///< game time of this frame (fixedDeltaTime inside FixedUpdate)
+    double time = 0;          ///< game time since start (scaled)
+    double unscaledTime = 0;  ///< real time since start
+    double fixedTime = 0;     ///< game time of the last physics step
+    float deltaTime = 0;      ///< game time of this frame (fixedDeltaTime inside FixedUpdate)
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = 0.02f;  ///< physics step, settable
     float timeScale = 1;           ///< 0 stops game time and physics
@@ -55,7 +55,7 @@ struct Time {
 
 /// An engine-wide service with frame hooks (the 2D physics world, the animators, the camera).
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     /// One physics step of `dt` seconds, after FixedUpdate.
     virtual void OnFixedStep(float /*dt*/) {}
@@ -82,7 +82,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -208,7 +208,7 @@ public:
     GameObject* CreateDormant(std::string name, Transform* parent, bool asRoot = true);
     void SetPrototype(GameObject& o);
 
-private:
+  private:
     struct RoutineEntry;
     struct InvokeEntry;
     struct DelayedDestroy;
@@ -217,6 +217,7 @@ private:
     void ResumeRoutines();
     void RunInvokes();
     void ResumeEntry(size_t index);
+    void ResumeParent(RoutineId parent, RoutineId child, double dueGame, double dueReal);
     void KillEntry(RoutineEntry& e);
     void ProcessDestroyQueue();
     void DestroyNow(GameObject& o);
@@ -251,6 +252,7 @@ private:
     std::vector<std::string> templatesLoading_;
     RoutineId nextRoutineId_ = 1;
     RoutineId runningRoutine_ = 0;
+    double inheritGame_ = -1, inheritReal_ = -1;  // due times a nested routine starts from
     uint64_t invokeSeq_ = 0;
     double fixedAccumulator_ = 0;
     bool listsDirty_ = false;

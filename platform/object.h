@@ -258,6 +258,8 @@ public:
     bool isDestroyed() const { return destroyed_; }
     /// A template's prototype: never in the scene, copied by Instantiate.
     bool isPrototype() const { return prototype_; }
+    /// Kept across scene loads (DontDestroyOnLoad on its root).
+    bool isPersistent() const { return persistent_; }
 
     template <class T>
     T* GetComponent() const {

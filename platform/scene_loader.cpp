@@ -262,7 +262,7 @@ GameObject* ResolvePath(BuildContext& ctx, std::string path, GameObject* base, s
     // Objects kept across scene loads (the level catalogue) may be referenced too.
     std::vector<GameObject*> kept;
     for (GameObject* r : ctx.engine.roots())
-        if (!r->isDormant()) kept.push_back(r);
+        if (!r->isDormant() && r->isPersistent()) kept.push_back(r);
     if (GameObject* g = search(kept)) return g;
     *why = ctx.inTemplate ? "a template can only use relative paths (\"./...\") or \"@template\""
                           : "no object at path '" + path + "'";

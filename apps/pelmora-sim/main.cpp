@@ -87,10 +87,14 @@ std::string Flag(const Args& a, const std::string& name, const std::string& fall
     return it == a.flags.end() ? fallback : it->second;
 }
 
+// The fresh data folder of this run, removed when the command is over.
+std::string gTempDataDir;
+
 std::string TempDataDir() {
-    char tmpl[] = "/tmp/pelmora-sim-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    return dir ? dir : "/tmp/pelmora-sim";
+    std::string tmpl = (std::filesystem::temp_directory_path() / "pelmora-sim-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return "/tmp/pelmora-sim";
+    gTempDataDir = tmpl;
+    return tmpl;
 }
 
 std::unique_ptr<Engine> MakeEngine(const Args& a, bool freshData) {
@@ -102,8 +106,8 @@ std::unique_ptr<Engine> MakeEngine(const Args& a, bool freshData) {
     o.settings = a.settings;
     o.prefsSeeds = a.sets;
     std::string screen = Flag(a, "screen");
-    if (!screen.empty() && std::sscanf(screen.c_str(), "%dx%d", &o.screenWidth,
-                                       &o.screenHeight) != 2) {
+    if (!screen.empty() &&
+        std::sscanf(screen.c_str(), "%dx%d", &o.screenWidth, &o.screenHeight) != 2) {
         std::fprintf(stderr, "pelmora-sim: --screen expects WxH, got '%s'\n", screen.c_str());
         return nullptr;
     }
@@ -210,9 +214,20 @@ int Prefs(const Args& a) {
 int main(int argc, char** argv) {
     Args a;
     if (!ParseArgs(argc, argv, &a)) return Usage();
-    if (a.command == "check") return Check(a);
-    if (a.command == "run") return Run(a);
-    if (a.command == "play") return Play(a);
-    if (a.command == "prefs") return Prefs(a);
-    return Usage();
+    int status;
+    if (a.command == "check")
+        status = Check(a);
+    else if (a.command == "run")
+        status = Run(a);
+    else if (a.command == "play")
+        status = Play(a);
+    else if (a.command == "prefs")
+        status = Prefs(a);
+    else
+        return Usage();
+    if (!gTempDataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(gTempDataDir, ec);
+    }
+    return status;
 }
