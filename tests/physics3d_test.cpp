@@ -1,0 +1,354 @@
+// Tests for the 3D physics module: a ragdoll struck as a character dies, posed bones that
+// follow their transforms, disabled colliders, a detached blade, the floor and determinism.
+#include "platform/physics3d.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/platform_components.h"
+
+namespace pelmora {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::unique_ptr<Engine> MakeEngine() {
+    auto engine = std::make_unique<Engine>(
+        EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", /*seed*/ 1});
+    engine->log().SetEcho(false);
+    RegisterPhysics3DComponents(engine->registry());
+    InstallPhysics3D(*engine);
+    return engine;
+}
+
+void RunSeconds(Engine& engine, double seconds) {
+    for (int i = 0, n = int(seconds / kFrame + 0.5); i < n; ++i) engine.Frame(kFrame);
+}
+
+// ---- a small ragdoll, laid out like a character's body3D list ----------------------------
+
+struct BoneDef {
+    const char* name;
+    int parent;  // index into the table, -1 for the root bone
+    Vec3 local;  // position under the parent's object
+    char shape;  // 'c' capsule, 'b' box, 's' sphere
+    int direction;
+    Vec3 center;
+    Vec3 size;  // capsule (radius, height), box size, sphere (radius)
+    float mass;
+};
+
+// Standing on the default floor (y = -3) with small gaps between the parts, facing +z.
+const BoneDef kBones[] = {
+    {"Hips", -1, {0, 1.0f, 0}, 'b', 0, {0, 0, 0}, {0.3f, 0.2f, 0.18f}, 3},
+    {"Spine", 0, {0, 0.12f, 0}, 'c', 1, {0, 0.25f, 0}, {0.12f, 0.5f, 0}, 3},
+    {"Head", 1, {0, 0.52f, 0}, 's', 0, {0, 0.12f, 0}, {0.11f, 0, 0}, 1},
+    {"UpperArmL", 1, {-0.2f, 0.42f, 0}, 'c', 0, {-0.16f, 0, 0}, {0.05f, 0.3f, 0}, 0.5f},
+    {"LowerArmL", 3, {-0.33f, 0, 0}, 'c', 0, {-0.15f, 0, 0}, {0.045f, 0.28f, 0}, 0.5f},
+    {"UpperArmR", 1, {0.2f, 0.42f, 0}, 'c', 0, {0.16f, 0, 0}, {0.05f, 0.3f, 0}, 0.5f},
+    {"LowerArmR", 5, {0.33f, 0, 0}, 'c', 0, {0.15f, 0, 0}, {0.045f, 0.28f, 0}, 0.5f},
+    {"UpperLegL", 0, {-0.1f, -0.12f, 0}, 'c', 1, {0, -0.22f, 0}, {0.07f, 0.42f, 0}, 1},
+    {"LowerLegL", 7, {0, -0.44f, 0}, 'c', 1, {0, -0.2f, 0}, {0.06f, 0.38f, 0}, 1},
+    {"UpperLegR", 0, {0.1f, -0.12f, 0}, 'c', 1, {0, -0.22f, 0}, {0.07f, 0.42f, 0}, 1},
+    {"LowerLegR", 9, {0, -0.44f, 0}, 'c', 1, {0, -0.2f, 0}, {0.06f, 0.38f, 0}, 1},
+};
+constexpr int kBoneCount = int(std::size(kBones));
+
+// A character root with its bones as nested children: kinematic bodies, colliders off, joints
+// on every bone that hangs on another.
+std::vector<GameObject*> BuildRagdoll(Engine& engine, Vec3 rootPosition) {
+    GameObject* root = engine.CreateObject("Boy");
+    root->transform().SetPosition(rootPosition);
+    std::vector<GameObject*> bones;
+    for (const BoneDef& d : kBones) {
+        Transform* parent = d.parent < 0 ? &root->transform() : &bones[d.parent]->transform();
+        GameObject* bone = engine.CreateObject(d.name, parent);
+        bone->transform().SetLocalPosition(d.local);
+        auto* rb = bone->AddComponent<Rigidbody>();
+        rb->mass = d.mass;
+        rb->isKinematic = true;
+        Collider3D* collider = nullptr;
+        if (d.shape == 'c') {
+            auto* c = bone->AddComponent<CapsuleCollider>();
+            c->radius = d.size.x;
+            c->height = d.size.y;
+            c->direction = d.direction;
+            collider = c;
+        } else if (d.shape == 'b') {
+            auto* c = bone->AddComponent<BoxCollider>();
+            c->size = d.size;
+            collider = c;
+        } else {
+            auto* c = bone->AddComponent<SphereCollider>();
+            c->radius = d.size.x;
+            collider = c;
+        }
+        collider->center = d.center;
+        collider->SetEnabled(false);
+        if (d.parent >= 0) {
+            auto* joint = bone->AddComponent<CharacterJoint>();
+            joint->connectedBody = bones[d.parent]->GetComponent<Rigidbody>();
+            // Twist about the bone, swing across it.
+            joint->axis = d.center / d.center.Length();
+            joint->swingAxis = d.direction == 0 ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
+        }
+        bones.push_back(bone);
+    }
+    return bones;
+}
+
+// What a character's 3D death does to its bones.
+void StrikeRagdoll(const std::vector<GameObject*>& bones, Vec3 velocity) {
+    for (GameObject* bone : bones) {
+        auto* rb = bone->GetComponent<Rigidbody>();
+        if (!rb) continue;
+        if (auto* c = bone->GetComponent<CapsuleCollider>())
+            c->SetEnabled(true);
+        else if (auto* b = bone->GetComponent<BoxCollider>())
+            b->SetEnabled(true);
+        else if (auto* s = bone->GetComponent<SphereCollider>())
+            s->SetEnabled(true);
+        rb->isKinematic = false;
+        rb->constraints = RigidbodyConstraints::None;
+        if (auto* j = bone->GetComponent<CharacterJoint>()) {
+            j->enableCollision = true;
+            j->enableProjection = true;
+            j->projectionAngle = 180;
+        }
+    }
+    for (GameObject* bone : bones)
+        if (auto* rb = bone->GetComponent<Rigidbody>()) rb->SetVelocity(velocity);
+}
+
+// Largest change of a joined pair's distance from its rest length.
+float WorstStretch(const std::vector<GameObject*>& bones) {
+    float worst = 0;
+    for (int i = 0; i < kBoneCount; ++i) {
+        if (kBones[i].parent < 0) continue;
+        float d = Distance(bones[i]->transform().position(),
+                           bones[kBones[i].parent]->transform().position());
+        worst = std::max(worst, std::fabs(d - kBones[i].local.Length()));
+    }
+    return worst;
+}
+
+TEST(Ragdoll3D, StruckBodyFliesLeftAndUpThenLiesLimpOnTheFloor) {
+    auto engine = MakeEngine();
+    auto bones = BuildRagdoll(*engine, {0, -3, 0});
+    GameObject* hips = bones[0];
+    RunSeconds(*engine, 0.5);
+    const Vec3 start = hips->transform().position();
+    EXPECT_NEAR(start.y, -2.0f, 1e-5f) << "kinematic bones stay where they are posed";
+    EXPECT_EQ(engine->GetSystem<Physics3DWorld>()->jointCount(), kBoneCount - 1);
+
+    StrikeRagdoll(bones, {-10, 5, 0});
+    float worstStretch = 0, highest = start.y;
+    for (double t = 0; t < 0.3; t += kFrame) {
+        engine->Frame(kFrame);
+        worstStretch = std::max(worstStretch, WorstStretch(bones));
+        highest = std::max(highest, hips->transform().position().y);
+    }
+    EXPECT_LT(hips->transform().position().x, start.x - 2.0f) << "flies left";
+    EXPECT_GT(highest, start.y + 0.8f) << "and up";
+
+    for (double t = 0.3; t < 4.0; t += kFrame) {
+        engine->Frame(kFrame);
+        worstStretch = std::max(worstStretch, WorstStretch(bones));
+    }
+    EXPECT_LT(worstStretch, 0.08f) << "the limbs stay on the body";
+    for (GameObject* bone : bones) {
+        SCOPED_TRACE(bone->name());
+        EXPECT_GT(bone->transform().position().y, -3.0f) << "above the floor";
+        EXPECT_LT(bone->transform().position().y, -2.3f) << "lying, not standing";
+        EXPECT_LT(bone->GetComponent<Rigidbody>()->velocity().Length(), 0.2f) << "at rest";
+    }
+    EXPECT_LT(hips->transform().position().x, -4.0f);
+}
+
+TEST(Ragdoll3D, SameStrikeGivesTheSamePoseBitForBit) {
+    std::vector<Vec3> poses[2];
+    for (auto& pose : poses) {
+        auto engine = MakeEngine();
+        auto bones = BuildRagdoll(*engine, {0, -3, 0});
+        RunSeconds(*engine, 0.1);
+        StrikeRagdoll(bones, {-10, 5, 0});
+        RunSeconds(*engine, 2.0);
+        for (GameObject* bone : bones) pose.push_back(bone->transform().position());
+    }
+    for (int i = 0; i < kBoneCount; ++i) {
+        EXPECT_EQ(poses[0][i].x, poses[1][i].x) << kBones[i].name;
+        EXPECT_EQ(poses[0][i].y, poses[1][i].y) << kBones[i].name;
+        EXPECT_EQ(poses[0][i].z, poses[1][i].z) << kBones[i].name;
+    }
+}
+
+// ---- small scenes --------------------------------------------------------------------------
+
+GameObject* AddBall(Engine& engine, Vec3 at, float radius = 0.25f) {
+    GameObject* ball = engine.CreateObject("Ball");
+    ball->transform().SetPosition(at);
+    ball->AddComponent<SphereCollider>()->radius = radius;
+    ball->AddComponent<Rigidbody>();
+    return ball;
+}
+
+GameObject* AddPlatform(Engine& engine, Vec3 at, bool kinematic, int constraints) {
+    GameObject* deck = engine.CreateObject("Deck");
+    deck->transform().SetPosition(at);
+    deck->AddComponent<BoxCollider>()->size = {2, 0.2f, 2};
+    auto* rb = deck->AddComponent<Rigidbody>();
+    rb->isKinematic = kinematic;
+    rb->constraints = constraints;
+    rb->mass = 50;
+    return deck;
+}
+
+TEST(Physics3D, PosedBodyFollowsItsTransformAndCarriesWhatRestsOnIt) {
+    struct Case {
+        const char* name;
+        bool kinematic;
+        int constraints;
+    };
+    const Case cases[] = {
+        {"kinematic", true, RigidbodyConstraints::None},
+        {"dynamic, all frozen", false, RigidbodyConstraints::FreezeAll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = MakeEngine();
+        GameObject* deck = AddPlatform(*engine, {0, 0, 0}, c.kinematic, c.constraints);
+        GameObject* ball = AddBall(*engine, {0, 0.36f, 0});
+        RunSeconds(*engine, 0.5);
+        EXPECT_NEAR(deck->transform().position().y, 0.0f, 1e-6f) << "gravity does not move it";
+        EXPECT_NEAR(ball->transform().position().y, 0.35f, 0.03f) << "the ball rests on it";
+        // The animator lifts it 1.5 units over a second.
+        for (int i = 1; i <= 60; ++i) {
+            deck->transform().SetPosition({0, 1.5f * float(i) / 60.0f, 0});
+            engine->Frame(kFrame);
+        }
+        RunSeconds(*engine, 0.3);
+        EXPECT_NEAR(deck->transform().position().y, 1.5f, 1e-6f) << "physics never writes it";
+        EXPECT_NEAR(ball->transform().position().y, 1.85f, 0.05f) << "the ball rode up";
+    }
+}
+
+TEST(Physics3D, DisabledColliderLetsBodiesThrough) {
+    struct Case {
+        bool deckCollider;
+        float ballRestsAt;
+    };
+    const Case cases[] = {{true, 0.35f}, {false, -3 + 0.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deckCollider ? "deck collider on" : "deck collider off");
+        auto engine = MakeEngine();
+        GameObject* deck = AddPlatform(*engine, {0, 0, 0}, true, RigidbodyConstraints::None);
+        deck->GetComponent<BoxCollider>()->SetEnabled(c.deckCollider);
+        GameObject* ball = AddBall(*engine, {0, 1, 0});
+        RunSeconds(*engine, 2.0);
+        EXPECT_NEAR(ball->transform().position().y, c.ballRestsAt, 0.03f);
+    }
+}
+
+TEST(Physics3D, DetachedBladeFallsAndRestsOnTheFloor) {
+    auto engine = MakeEngine();
+    GameObject* hand = engine->CreateObject("Hand");
+    hand->transform().SetPosition({2, 0, 0});
+    hand->transform().SetEulerAngles({0, 90, 30});
+    GameObject* blade = engine->CreateObject("Blade", &hand->transform());
+    blade->transform().SetLocalPosition({0, 0.4f, 0});
+    blade->AddComponent<BoxCollider>()->size = {0.06f, 0.7f, 0.02f};
+    RunSeconds(*engine, 0.1);
+    EXPECT_EQ(engine->GetSystem<Physics3DWorld>()->bodyCount(), 1) << "static until it has a body";
+
+    // The sword breaks: the blade gets a body and leaves the hand.
+    auto* rb = blade->AddComponent<Rigidbody>();
+    blade->transform().SetParent(nullptr);
+    rb->SetVelocity({-3, 4, 0});
+    rb->SetAngularVelocity({100, 100, 100});
+    RunSeconds(*engine, 0.2);
+    EXPECT_LT(blade->transform().position().x, 1.6f);
+    RunSeconds(*engine, 3.0);
+    Vec3 p = blade->transform().position();
+    EXPECT_GT(p.y, -3.0f);
+    EXPECT_LT(p.y, -3.0f + 0.1f) << "lying flat on the floor";
+    EXPECT_LT(rb->velocity().Length(), 0.05f);
+    EXPECT_EQ(hand->transform().position().x, 2.0f) << "the hand stays put";
+}
+
+TEST(Physics3D, FloorComesFromFloor3DThenSettingThenDefault) {
+    struct Case {
+        const char* name;
+        const char* setting;  // nullptr: unset
+        bool floorObject;     // a Floor3D at y = 1
+        float floorY;
+    };
+    const Case cases[] = {
+        {"default", nullptr, false, -3},
+        {"setting", "-1.5", false, -1.5f},
+        {"Floor3D wins", "-1.5", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = MakeEngine();
+        if (c.setting) engine->settings().Set("physics3DFloorY", c.setting);
+        if (c.floorObject) {
+            GameObject* ground = engine->CreateObject("Ground");
+            ground->transform().SetPosition({0, 1, 0});
+            ground->AddComponent<Floor3D>();
+        }
+        GameObject* ball = AddBall(*engine, {0, 3, 0});
+        RunSeconds(*engine, 2.0);
+        EXPECT_NEAR(ball->transform().position().y, c.floorY + 0.25f, 0.03f);
+    }
+}
+
+TEST(Physics3D, DeactivatedObjectLeavesTheWorldAndComesBackWhereItIs) {
+    auto engine = MakeEngine();
+    auto* world = engine->GetSystem<Physics3DWorld>();
+    GameObject* ball = AddBall(*engine, {0, 0, 0});
+    RunSeconds(*engine, 0.1);
+    EXPECT_EQ(world->bodyCount(), 1);
+    ball->SetActive(false);
+    RunSeconds(*engine, 0.5);
+    EXPECT_EQ(world->bodyCount(), 0);
+    float y = ball->transform().position().y;
+    ball->transform().SetPosition({0, 2, 0});
+    ball->SetActive(true);
+    RunSeconds(*engine, 0.05);
+    EXPECT_EQ(world->bodyCount(), 1);
+    EXPECT_GT(ball->transform().position().y, 1.9f) << "rebuilt at its transform, was " << y;
+}
+
+TEST(Physics3D, SceneFileBodiesRestOnItsFloorAndGoWithTheScene) {
+    auto engine = MakeEngine();
+    auto* world = engine->GetSystem<Physics3DWorld>();
+    std::string err;
+    ASSERT_TRUE(engine->LoadSceneFromJson(nlohmann::json::parse(R"({"name": "Yard", "objects": [
+        {"name": "Ground", "position": [0, 0.5, 0], "components": [{"type": "Floor3D"}]},
+        {"name": "Head", "position": [0, 2, 0], "components": [
+            {"type": "Rigidbody", "mass": 2, "angularDrag": 0.5, "velocity": [1, 0, 0]},
+            {"type": "SphereCollider", "radius": 0.3, "center": [0, 0.1, 0]}]}]})"),
+                                          "yard", &err))
+        << err;
+    RunSeconds(*engine, 2.0);
+    GameObject* head = engine->Find("Head");
+    EXPECT_NEAR(head->transform().position().y, 0.5f + 0.3f - 0.1f, 0.03f);
+    EXPECT_GT(head->transform().position().x, 0.5f) << "the scene's velocity was applied";
+
+    ASSERT_TRUE(engine->LoadSceneFromJson(
+        nlohmann::json::parse(R"({"name": "Empty", "objects": []})"), "empty", &err))
+        << err;
+    RunSeconds(*engine, 0.1);
+    EXPECT_EQ(world->bodyCount(), 0);
+    EXPECT_EQ(world->floorY(), -3.0f);
+}
+
+}  // namespace
+}  // namespace pelmora
