@@ -93,10 +93,10 @@ void Engine::Frame(float realDeltaSeconds) {
         time_.fixedTime += step;
         float frameDelta = time_.deltaTime;
         time_.deltaTime = float(step);
-        size_t n = components_.size();
+        size_t n = fixedList_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->FixedUpdate();
+            Component* c = fixedList_[i];
+            if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->FixedUpdate();
         }
         for (auto& s : systems_) s->OnFixedStep(float(step));
         time_.deltaTime = frameDelta;
@@ -107,10 +107,10 @@ void Engine::Frame(float realDeltaSeconds) {
 
     // 4. Update.
     {
-        size_t n = components_.size();
+        size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->Update();
+            Component* c = updateList_[i];
+            if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->Update();
         }
     }
 
@@ -123,10 +123,10 @@ void Engine::Frame(float realDeltaSeconds) {
 
     // 7. LateUpdate and late systems.
     {
-        size_t n = components_.size();
+        size_t n = lateList_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->LateUpdate();
+            Component* c = lateList_[i];
+            if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->LateUpdate();
         }
     }
     for (auto& s : systems_) s->OnLateFrame(scaled);
@@ -213,9 +213,17 @@ void Engine::ComponentAttached(Component& c) {
     GameObject& o = c.gameObject();
     if (o.isPrototype() || !o.activeInHierarchy()) return;  // woken when the object activates
     c.awakened_ = true;
-    components_.push_back(&c);
+    ListAwake(c);
     c.Awake();
     if (c.enabled_ && o.activeInHierarchy() && !c.destroyed_) CallOnEnable(c);
+}
+
+void Engine::ListAwake(Component& c) {
+    static const ComponentTraits all;
+    const ComponentTraits& t = c.traits_ ? *c.traits_ : all;
+    if (t.fixedUpdate) fixedList_.push_back(&c);
+    if (t.update) updateList_.push_back(&c);
+    if (t.lateUpdate) lateList_.push_back(&c);
 }
 
 void Engine::ObjectActivated(GameObject& o) {
@@ -225,7 +233,7 @@ void Engine::ObjectActivated(GameObject& o) {
         if (c->destroyed_ || !o.activeInHierarchy()) continue;
         if (!c->awakened_) {
             c->awakened_ = true;
-            components_.push_back(c);
+            ListAwake(*c);
             c->Awake();
         }
         if (c->enabled_ && o.activeInHierarchy()) CallOnEnable(*c);
@@ -362,6 +370,8 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 }
 
 void Engine::ProcessDestroyQueue() {
+    // Callbacks first (they may destroy more), then drop the dead from the frame lists while
+    // their memory still exists, then free.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<Component*> comps;
         comps.swap(componentDestroyQueue_);
@@ -372,27 +382,20 @@ void Engine::ProcessDestroyQueue() {
             if (c->awakened_) c->OnDestroy();
             c->anchor_->alive = false;
             CancelInvokes(*c);
-            GameObject& o = c->gameObject();
-            if (o.destroyed_) continue;  // freed with its object below
-            listsDirty_ = true;
-            auto& list = o.components_;
-            for (auto& ptr : components_)
-                if (ptr == c) ptr = nullptr;
-            list.erase(
-                std::remove_if(list.begin(), list.end(),
-                               [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-                list.end());
+            pendingFreeComponents_.push_back(c);
         }
         std::vector<GameObject*> objs;
         objs.swap(destroyQueue_);
         for (GameObject* o : objs) DestroyNow(*o);
     }
-    if (listsDirty_) CompactLists();
+    if (pendingFreeComponents_.empty() && pendingFreeObjects_.empty()) return;
+    CompactLists();
+    FreeDestroyed();
 }
 
 void Engine::DestroyNow(GameObject& o) {
-    if (o.index_ == SIZE_MAX) return;  // already freed as part of a destroyed parent
-    // Callbacks first, top-down, while the whole tree still exists.
+    if (o.index_ == SIZE_MAX) return;  // already gone as part of a destroyed parent
+    // Callbacks top-down, while the whole tree still exists.
     std::vector<GameObject*> order;
     std::vector<GameObject*> stack{&o};
     while (!stack.empty()) {
@@ -418,39 +421,53 @@ void Engine::DestroyNow(GameObject& o) {
     } else {
         RootRemoved(o);
     }
-    // Free bottom-up.
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
+        if (g->index_ == SIZE_MAX) continue;
         g->anchor_->alive = false;
         for (auto& c : g->components_) {
+            c->destroyNotified_ = true;
             c->anchor_->alive = false;
             CancelInvokes(*c);
-            for (auto& ptr : components_)
-                if (ptr == c.get()) ptr = nullptr;
         }
-        size_t idx = g->index_;
-        if (idx == SIZE_MAX) continue;
-        g->index_ = SIZE_MAX;
-        objects_[idx].reset();
+        pendingFreeObjects_.push_back(g);
+        g->index_ = SIZE_MAX - 1;  // marked; freed in FreeDestroyed
     }
-    listsDirty_ = true;
 }
 
 void Engine::CompactLists() {
-    listsDirty_ = false;
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                      components_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
-                                     [](Component* c) { return c->destroyNotified_; }),
-                      startQueue_.end());
+    auto dead = [](Component* c) { return c->destroyNotified_; };
+    for (auto* list : {&fixedList_, &updateList_, &lateList_, &startQueue_})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+}
+
+void Engine::FreeDestroyed() {
+    // Components destroyed on their own, on objects that live on.
+    for (Component* c : pendingFreeComponents_) {
+        GameObject& o = c->gameObject();
+        if (o.index_ >= SIZE_MAX - 1) continue;  // freed with its object below
+        auto& list = o.components_;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                   list.end());
+    }
+    pendingFreeComponents_.clear();
+    if (pendingFreeObjects_.empty()) return;
+    std::vector<std::unique_ptr<GameObject>> doomed;
     size_t w = 0;
     for (size_t r = 0; r < objects_.size(); ++r) {
-        if (!objects_[r]) continue;
+        if (objects_[r]->index_ == SIZE_MAX - 1) {
+            objects_[r]->index_ = SIZE_MAX;
+            doomed.push_back(std::move(objects_[r]));
+            continue;
+        }
         objects_[r]->index_ = w;
         if (w != r) objects_[w] = std::move(objects_[r]);
         ++w;
     }
     objects_.resize(w);
+    pendingFreeObjects_.clear();
+    doomed.clear();  // children and parents go together; nothing reads the tree any more
 }
 
 // ---- finding ------------------------------------------------------------------------------

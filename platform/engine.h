@@ -224,6 +224,10 @@ class Engine {
     void SwitchScene();
     void UnloadScene(const std::vector<GameObject*>& keep);
     void CompactLists();
+    void ListAwake(Component& c);
+    void FreeDestroyed();
+    std::vector<Component*> pendingFreeComponents_;
+    std::vector<GameObject*> pendingFreeObjects_;
     void CallOnEnable(Component& c);
     void CallOnDisable(Component& c);
 
@@ -240,7 +244,8 @@ class Engine {
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> components_;  // awake components, creation order
+    // Awake components that override FixedUpdate / Update / LateUpdate, in creation order.
+    std::vector<Component*> fixedList_, updateList_, lateList_;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
@@ -255,7 +260,6 @@ class Engine {
     double inheritGame_ = -1, inheritReal_ = -1;  // due times a nested routine starts from
     uint64_t invokeSeq_ = 0;
     double fixedAccumulator_ = 0;
-    bool listsDirty_ = false;
 
     std::string sceneName_;
     std::string pendingScene_;

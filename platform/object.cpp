@@ -294,6 +294,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const std::string* t
                               bool wake) {
     c->object_ = this;
     c->typeName_ = typeName;
+    c->traits_ = typeName ? &engine_->registry().Traits(*typeName) : nullptr;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (wake && !dormant_) engine_->ComponentAttached(*raw);

@@ -220,6 +220,7 @@ private:
 
     GameObject* object_ = nullptr;
     const std::string* typeName_ = nullptr;
+    const struct ComponentTraits* traits_ = nullptr;
     std::shared_ptr<detail::Anchor> anchor_;
     bool enabled_ = true;
     bool awakened_ = false;

@@ -1,8 +1,1557 @@
+// 2D physics on Box2D 2.4: the world system, the body / collider / joint components and the
+// contact dispatch. See physics2d.h for the order of one step.
+#include "platform/physics2d.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
 #include "platform/platform_components.h"
+#include "platform/registry.h"
 
 namespace pelmora {
 
-void RegisterPhysics2DComponents(ComponentRegistry&) {}
-void InstallPhysics2D(Engine&) {}
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr float kBulletSpeed = 5;  // units/s
+
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 FromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
+b2Body* B(void* p) {
+    return static_cast<b2Body*>(p);
+}
+b2Fixture* F(void* p) {
+    return static_cast<b2Fixture*>(p);
+}
+b2Joint* J(void* p) {
+    return static_cast<b2Joint*>(p);
+}
+
+/// The z angle of a rotation, radians. Pure z rotations (the usual 2D case) skip the Euler
+/// decomposition.
+float Angle2D(const Quat& q) {
+    if (q.x == 0.0f && q.y == 0.0f) return 2.0f * std::atan2(q.z, q.w);
+    return q.EulerAngles().z * kDegToRad;
+}
+
+/// `q` with its z angle replaced by `radians`, keeping any yaw or pitch.
+Quat WithAngle2D(const Quat& q, float radians) {
+    if (q.x == 0.0f && q.y == 0.0f) {
+        float h = radians * 0.5f;
+        return {0, 0, std::sin(h), std::cos(h)};
+    }
+    Vec3 e = q.EulerAngles();
+    return Quat::Euler(e.x, e.y, radians * kRadToDeg);
+}
+
+Vec2 Rotate(Vec2 v, float radians) {
+    float c = std::cos(radians), s = std::sin(radians);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+float Cross2(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+float SignedArea(const std::vector<Vec2>& p) {
+    float a = 0;
+    for (size_t i = 0; i < p.size(); ++i) a += Cross2(p[i], p[(i + 1) % p.size()]);
+    return a * 0.5f;
+}
+
+bool IsConvex(const std::vector<Vec2>& p) {
+    int sign = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        float c =
+            Cross2(p[(i + 1) % p.size()] - p[i], p[(i + 2) % p.size()] - p[(i + 1) % p.size()]);
+        if (std::fabs(c) < 1e-9f) continue;
+        int s = c > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) return false;
+        sign = s;
+    }
+    return true;
+}
+
+/// Splits a simple polygon into triangles (ear clipping).
+std::vector<std::vector<Vec2>> Triangulate(std::vector<Vec2> p) {
+    std::vector<std::vector<Vec2>> out;
+    if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
+    auto inside = [](Vec2 a, Vec2 b, Vec2 c, Vec2 q) {
+        return Cross2(b - a, q - a) >= 0 && Cross2(c - b, q - b) >= 0 && Cross2(a - c, q - c) >= 0;
+    };
+    size_t guard = 0;
+    while (p.size() > 3 && guard++ < 1000) {
+        bool clipped = false;
+        for (size_t i = 0; i < p.size(); ++i) {
+            Vec2 a = p[(i + p.size() - 1) % p.size()], b = p[i], c = p[(i + 1) % p.size()];
+            if (Cross2(b - a, c - b) <= 0) continue;
+            bool ear = true;
+            for (size_t k = 0; k < p.size() && ear; ++k) {
+                Vec2 q = p[k];
+                if (q == a || q == b || q == c) continue;
+                if (inside(a, b, c, q)) ear = false;
+            }
+            if (!ear) continue;
+            out.push_back({a, b, c});
+            p.erase(p.begin() + long(i));
+            clipped = true;
+            break;
+        }
+        if (!clipped) break;  // not a simple polygon: keep what was clipped
+    }
+    if (p.size() == 3) out.push_back(p);
+    return out;
+}
+
+/// A polygon Box2D accepts: 3 to 8 points, no two closer than the weld distance, some area.
+bool UsablePolygon(const std::vector<Vec2>& p) {
+    if (p.size() < 3 || p.size() > size_t(b2_maxPolygonVertices)) return false;
+    for (size_t i = 0; i < p.size(); ++i)
+        for (size_t k = i + 1; k < p.size(); ++k)
+            if (Distance(p[i], p[k]) < 0.5f * b2_linearSlop) return false;
+    return std::fabs(SignedArea(p)) > 1e-6f;
+}
+
+using PairKey = std::pair<Collider2D*, Collider2D*>;
+PairKey MakeKey(Collider2D* a, Collider2D* b) {
+    return a < b ? PairKey{a, b} : PairKey{b, a};
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& v, T* x) {
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+b2BodyType BodyType(RigidbodyType2D t) {
+    return t == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+           : t == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                             : b2_staticBody;
+}
+
+int Depth(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+// ---- the world's state -------------------------------------------------------------------
+
+struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionListener {
+    explicit Impl(Engine& e) : engine(e) { MakeWorld(); }
+    ~Impl() override { world.reset(); }
+
+    struct Event {
+        Ref<Collider2D> a, b;
+        bool trigger = false;
+        Vec2 relativeVelocity;  // velocity of b minus a
+        Vec2 normal;            // from a towards b
+        std::vector<Vec2> points;
+    };
+
+    Engine& engine;
+    std::unique_ptr<b2World> world;
+    b2Body* ground = nullptr;  // the fixed end of joints without a connected body
+    Vec2 gravity{0, -9.81f};
+
+    std::vector<Rigidbody2D*> bodies;    // registered bodies (OnEnable .. OnDestroy)
+    std::vector<Collider2D*> colliders;  // enabled colliders
+    std::vector<Joint2D*> joints;        // enabled joints
+    std::vector<AreaEffector2D*> effectors;
+    std::vector<Rigidbody2D*> pendingBodies;
+    std::vector<Collider2D*> pendingColliders;
+    std::vector<Joint2D*> pendingJoints;
+    std::set<Rigidbody2D*> massDirty;
+
+    std::map<PairKey, int> touching;   // fixture contacts per collider pair (Box2D's)
+    std::set<PairKey> manualTouching;  // trigger overlaps Box2D does not report
+    std::vector<Event> events;
+    std::vector<Rigidbody2D*> moved;  // scratch for the write-back pass
+    std::vector<std::pair<int, Rigidbody2D*>> depths;
+    std::map<std::string, std::shared_ptr<PhysicsMaterial2D>, std::less<>> materials;
+    float dt = 0.02f;
+
+    void MakeWorld() {
+        world = std::make_unique<b2World>(ToB2(gravity));
+        world->SetContactListener(this);
+        world->SetDestructionListener(this);
+        b2BodyDef def;
+        ground = world->CreateBody(&def);
+    }
+
+    // -- Box2D callbacks: record only; nothing is changed in here.
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        auto* a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+        auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+        if (!a || !b || a == b) return;
+        if (++touching[MakeKey(a, b)] != 1) return;
+        Event ev;
+        ev.a.Reset(a);
+        ev.b.Reset(b);
+        ev.trigger = fa->IsSensor() || fb->IsSensor();
+        if (!ev.trigger) {
+            b2WorldManifold wm;
+            contact->GetWorldManifold(&wm);
+            int n = contact->GetManifold()->pointCount;
+            ev.normal = FromB2(wm.normal);
+            b2Vec2 at = n > 0 ? wm.points[0] : fa->GetBody()->GetWorldCenter();
+            for (int i = 0; i < n; ++i) ev.points.push_back(FromB2(wm.points[i]));
+            b2Vec2 va = fa->GetBody()->GetLinearVelocityFromWorldPoint(at);
+            b2Vec2 vb = fb->GetBody()->GetLinearVelocityFromWorldPoint(at);
+            ev.relativeVelocity = FromB2(vb - va);
+        }
+        events.push_back(std::move(ev));
+    }
+    void EndContact(b2Contact* contact) override {
+        auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
+        auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
+        if (!a || !b) return;
+        auto it = touching.find(MakeKey(a, b));
+        if (it != touching.end() && --it->second <= 0) touching.erase(it);
+    }
+    void SayGoodbye(b2Joint* joint) override {
+        // The joint died with one of its bodies; it is made again once both exist.
+        auto* j = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer);
+        if (!j) return;
+        j->joint_ = nullptr;
+        MarkJoint(j);
+    }
+    void SayGoodbye(b2Fixture* fixture) override {
+        auto* c = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        if (c) EraseValue(c->fixtures_, static_cast<void*>(fixture));
+    }
+
+    // -- pending work
+    void MarkBody(Rigidbody2D* rb) {
+        if (std::find(pendingBodies.begin(), pendingBodies.end(), rb) == pendingBodies.end())
+            pendingBodies.push_back(rb);
+    }
+    void MarkCollider(Collider2D* c) {
+        if (c->pending_) return;
+        c->pending_ = true;
+        pendingColliders.push_back(c);
+    }
+    void MarkJoint(Joint2D* j) {
+        if (j->pending_) return;
+        j->pending_ = true;
+        pendingJoints.push_back(j);
+    }
+    /// Every enabled collider in the subtree of `o` looks for its body again.
+    void ReattachSubtree(GameObject& o) {
+        for (Collider2D* c : o.GetComponentsInChildren<Collider2D>())
+            if (c->world_) MarkCollider(c);
+    }
+
+    void DestroyFixtures(Collider2D* c) {
+        if (c->ownBody_) {
+            world->DestroyBody(B(c->ownBody_));  // takes its fixtures along
+            c->ownBody_ = nullptr;
+        } else {
+            for (void* f : std::vector<void*>(c->fixtures_)) {
+                b2Body* body = F(f)->GetBody();
+                body->DestroyFixture(F(f));
+            }
+            if (c->attached_) massDirty.insert(c->attached_);
+        }
+        c->fixtures_.clear();
+        if (c->attached_) EraseValue(c->attached_->colliders_, c);
+        c->attached_ = nullptr;
+        DropPairs(c);
+    }
+    void DropPairs(Collider2D* c) {
+        for (auto it = touching.begin(); it != touching.end();)
+            it = (it->first.first == c || it->first.second == c) ? touching.erase(it) : ++it;
+        for (auto it = manualTouching.begin(); it != manualTouching.end();)
+            it = (it->first == c || it->second == c) ? manualTouching.erase(it) : ++it;
+    }
+
+    void DestroyBody(Rigidbody2D* rb) {
+        if (!rb->body_) return;
+        for (Collider2D* c : std::vector<Collider2D*>(rb->colliders_)) {
+            c->fixtures_.clear();
+            c->attached_ = nullptr;
+            DropPairs(c);
+            if (c->world_ && !c->isDestroyed()) MarkCollider(c);
+        }
+        rb->colliders_.clear();
+        world->DestroyBody(B(rb->body_));
+        rb->body_ = nullptr;
+        massDirty.erase(rb);
+    }
+
+    // -- building
+    void CreateBody(Rigidbody2D* rb) {
+        Transform& t = rb->transform();
+        b2BodyDef def;
+        Vec2 pos = t.position().xy();
+        float angle = Angle2D(t.rotation());
+        def.position = ToB2(pos);
+        def.angle = angle;
+        def.type = BodyType(rb->bodyType_);
+        def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
+        rb->body_ = world->CreateBody(&def);
+        rb->syncedPos_ = pos;
+        rb->syncedAngle_ = angle;
+        rb->syncedVersion_ = t.version();
+        Vec3 s = t.lossyScale();
+        rb->syncedScale_ = {s.x, s.y};
+        rb->frozenPos_ = pos;
+        b2Body* body = B(rb->body_);
+        body->SetLinearVelocity(ToB2(rb->velocity_));
+        body->SetAngularVelocity(rb->angularVelocity_ * kDegToRad);
+        rb->Apply();  // after the velocities: a frozen rotation drops the spin
+        body->SetEnabled(rb->simulated_ && rb->isActiveAndEnabled());
+    }
+
+    /// The pose of `c`'s object in the frame of the body it joins, and its scale.
+    void RelativePose(Collider2D* c, Rigidbody2D* rb, Vec2& pos, float& angle, Vec2& scale) {
+        Transform& t = c->transform();
+        Vec3 s = t.lossyScale();
+        scale = {s.x, s.y};
+        if (!rb || &rb->gameObject() == &c->gameObject()) {
+            pos = {0, 0};
+            angle = 0;
+            return;
+        }
+        Transform& bt = rb->transform();
+        float ba = Angle2D(bt.rotation());
+        pos = Rotate(t.position().xy() - bt.position().xy(), -ba);
+        angle = Angle2D(t.rotation()) - ba;
+    }
+
+    void BuildFixtures(Collider2D* c) {
+        Rigidbody2D* rb = c->gameObject().GetComponentInParent<Rigidbody2D>();
+        if (rb && (!rb->body_ || rb->world_ != c->world_)) rb = nullptr;
+        b2Body* body;
+        if (rb) {
+            body = B(rb->body_);
+            c->attached_ = rb;
+            rb->colliders_.push_back(c);
+            massDirty.insert(rb);
+        } else {
+            Transform& t = c->transform();
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = ToB2(t.position().xy());
+            def.angle = Angle2D(t.rotation());
+            body = world->CreateBody(&def);
+            c->ownBody_ = body;
+        }
+        c->syncedVersion_ = c->transform().version();
+        RelativePose(c, rb, c->relPos_, c->relAngle_, c->relScale_);
+        if (!c->material_ && !c->materialName_.empty())
+            c->material_ = LoadMaterial(c->materialName_);
+
+        b2FixtureDef fd;
+        fd.density = c->density_;
+        fd.friction = c->material_ ? c->material_->friction : 0.4f;
+        fd.restitution = c->material_ ? c->material_->bounciness : 0.0f;
+        fd.isSensor = c->isTrigger_;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+        auto place = [&](Vec2 p) {
+            return c->relPos_ + Rotate({p.x * c->relScale_.x, p.y * c->relScale_.y}, c->relAngle_);
+        };
+        auto add = [&](const b2Shape& shape) {
+            fd.shape = &shape;
+            c->fixtures_.push_back(body->CreateFixture(&fd));
+        };
+        auto addPolygon = [&](const std::vector<Vec2>& pts) {
+            if (!UsablePolygon(pts)) return;
+            b2Vec2 v[b2_maxPolygonVertices];
+            for (size_t i = 0; i < pts.size(); ++i) v[i] = ToB2(pts[i]);
+            b2PolygonShape shape;
+            shape.Set(v, int(pts.size()));
+            add(shape);
+        };
+        for (const ColliderShape2D& s : c->Shapes()) {
+            switch (s.kind) {
+                case ColliderShape2D::Circle: {
+                    float k = std::max(std::fabs(c->relScale_.x), std::fabs(c->relScale_.y));
+                    if (s.radius * k <= 0) break;
+                    b2CircleShape shape;
+                    shape.m_p = ToB2(place(s.center));
+                    shape.m_radius = s.radius * k;
+                    add(shape);
+                    break;
+                }
+                case ColliderShape2D::Polygon: {
+                    std::vector<Vec2> pts;
+                    for (Vec2 p : s.points) pts.push_back(place(p));
+                    if (pts.size() <= size_t(b2_maxPolygonVertices) && IsConvex(pts))
+                        addPolygon(pts);
+                    else
+                        for (auto& tri : Triangulate(pts)) addPolygon(tri);
+                    break;
+                }
+                case ColliderShape2D::Edge:
+                    for (size_t i = 0; i + 1 < s.points.size(); ++i) {
+                        Vec2 a = place(s.points[i]), b = place(s.points[i + 1]);
+                        if (Distance(a, b) < b2_linearSlop) continue;
+                        b2EdgeShape shape;
+                        shape.SetTwoSided(ToB2(a), ToB2(b));
+                        add(shape);
+                    }
+                    break;
+            }
+        }
+        if (c->ownBody_) body->SetEnabled(true);
+    }
+
+    void UpdateMass(Rigidbody2D* rb) {
+        b2Body* body = B(rb->body_);
+        body->ResetMassData();
+        float minExtent = 1e9f;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, b2Transform(b2Vec2_zero, b2Rot(0)), 0);
+            b2Vec2 e = box.GetExtents();
+            minExtent = std::min({minExtent, e.x, e.y});
+        }
+        rb->minExtent_ = minExtent;
+        if (body->GetType() != b2_dynamicBody) return;
+        b2MassData md;
+        body->GetMassData(&md);
+        if (md.mass > 0) {
+            md.I *= rb->mass_ / md.mass;
+            md.mass = rb->mass_;
+        } else {
+            md.mass = rb->mass_;
+        }
+        body->SetMassData(&md);
+    }
+
+    void CreateJoint(Joint2D* j) {
+        Rigidbody2D* own = j->gameObject().GetComponent<Rigidbody2D>();
+        if (!own || !own->body_) return;
+        Rigidbody2D* other = j->connectedBody.get();
+        if (other && !other->body_) return;
+        b2Body* a = B(own->body_);
+        b2Body* b = other ? B(other->body_) : ground;
+        Vec3 s = own->transform().lossyScale();
+        b2Vec2 worldAnchor = a->GetWorldPoint(ToB2({j->anchor.x * s.x, j->anchor.y * s.y}));
+        b2Vec2 worldConnected;
+        if (j->autoConfigureConnectedAnchor) {
+            worldConnected = worldAnchor;
+            if (other) {
+                Vec3 os = other->transform().lossyScale();
+                b2Vec2 l = b->GetLocalPoint(worldAnchor);
+                j->connectedAnchor = {os.x != 0 ? l.x / os.x : 0, os.y != 0 ? l.y / os.y : 0};
+            } else {
+                j->connectedAnchor = FromB2(worldAnchor);
+            }
+        } else if (other) {
+            Vec3 os = other->transform().lossyScale();
+            worldConnected =
+                b->GetWorldPoint(ToB2({j->connectedAnchor.x * os.x, j->connectedAnchor.y * os.y}));
+        } else {
+            worldConnected = ToB2(j->connectedAnchor);
+        }
+        b2Joint* made = nullptr;
+        switch (j->kind_) {
+            case Joint2D::Kind::Hinge: {
+                auto* h = static_cast<HingeJoint2D*>(j);
+                b2RevoluteJointDef d;
+                d.bodyA = b;
+                d.bodyB = a;
+                d.localAnchorA = b->GetLocalPoint(worldConnected);
+                d.localAnchorB = a->GetLocalPoint(worldAnchor);
+                d.referenceAngle = a->GetAngle() - b->GetAngle();
+                d.enableLimit = h->useLimits;
+                d.lowerAngle = std::min(h->lowerAngle, h->upperAngle) * kDegToRad;
+                d.upperAngle = std::max(h->lowerAngle, h->upperAngle) * kDegToRad;
+                d.enableMotor = h->useMotor;
+                d.motorSpeed = h->motorSpeed * kDegToRad;
+                d.maxMotorTorque = h->maxMotorTorque;
+                d.collideConnected = j->enableCollision;
+                d.userData.pointer = reinterpret_cast<uintptr_t>(j);
+                made = world->CreateJoint(&d);
+                break;
+            }
+            case Joint2D::Kind::Distance: {
+                auto* dj = static_cast<DistanceJoint2D*>(j);
+                if (dj->autoConfigureDistance)
+                    dj->distance = b2Distance(worldAnchor, worldConnected);
+                b2DistanceJointDef d;
+                d.bodyA = b;
+                d.bodyB = a;
+                d.localAnchorA = b->GetLocalPoint(worldConnected);
+                d.localAnchorB = a->GetLocalPoint(worldAnchor);
+                d.length = std::max(dj->distance, b2_linearSlop);
+                d.minLength = dj->maxDistanceOnly ? 0.0f : d.length;
+                d.maxLength = d.length;
+                d.collideConnected = j->enableCollision;
+                d.userData.pointer = reinterpret_cast<uintptr_t>(j);
+                made = world->CreateJoint(&d);
+                break;
+            }
+            case Joint2D::Kind::Wheel: {
+                auto* w = static_cast<WheelJoint2D*>(j);
+                // The spring axis is fixed in the chassis; the wheel is the side that carries
+                // a circle (the joint may sit on either).
+                bool ownIsWheel = own->gameObject().GetComponent<CircleCollider2D>() != nullptr ||
+                                  !other || !other->gameObject().GetComponent<CircleCollider2D>();
+                b2Body* chassis = ownIsWheel ? b : a;
+                b2Body* wheel = ownIsWheel ? a : b;
+                b2Vec2 wheelAnchor = ownIsWheel ? worldAnchor : worldConnected;
+                b2Vec2 chassisAnchor = ownIsWheel ? worldConnected : worldAnchor;
+                b2WheelJointDef d;
+                d.bodyA = chassis;
+                d.bodyB = wheel;
+                d.localAnchorA = chassis->GetLocalPoint(chassisAnchor);
+                d.localAnchorB = wheel->GetLocalPoint(wheelAnchor);
+                float ang = w->suspensionAngle * kDegToRad;
+                d.localAxisA = chassis->GetLocalVector({std::cos(ang), std::sin(ang)});
+                d.localAxisA.Normalize();
+                d.enableMotor = w->useMotor;
+                d.motorSpeed = w->motorSpeed * kDegToRad;
+                d.maxMotorTorque = w->maxMotorTorque;
+                b2LinearStiffness(d.stiffness, d.damping, w->suspensionFrequency,
+                                  w->suspensionDamping, chassis, wheel);
+                d.collideConnected = j->enableCollision;
+                d.userData.pointer = reinterpret_cast<uintptr_t>(j);
+                made = world->CreateJoint(&d);
+                break;
+            }
+        }
+        j->joint_ = made;
+        a->SetAwake(true);
+        b->SetAwake(true);
+    }
+
+    void DestroyJoint(Joint2D* j) {
+        if (!j->joint_) return;
+        b2Joint* joint = J(j->joint_);
+        joint->GetBodyA()->SetAwake(true);
+        joint->GetBodyB()->SetAwake(true);
+        world->DestroyJoint(joint);
+        j->joint_ = nullptr;
+    }
+
+    std::shared_ptr<PhysicsMaterial2D> LoadMaterial(const std::string& name) {
+        auto it = materials.find(name);
+        if (it != materials.end()) return it->second;
+        std::string file = "physics/" + name + ".json";
+        std::string error;
+        auto doc = engine.content().Exists(file) ? engine.content().Json(file, &error) : nullptr;
+        if (!doc) {
+            engine.log().Error(file + ": physics material '" + name + "' " +
+                               (error.empty() ? "does not exist" : error));
+            return nullptr;
+        }
+        auto m = std::make_shared<PhysicsMaterial2D>();
+        m->name = name;
+        auto read = [&](const char* field, float& out) {
+            if (!doc->contains(field)) return;
+            const auto& v = (*doc)[field];
+            if (!v.is_number() || v.get<float>() < 0) {
+                engine.log().Error(file + ": field '" + field + "' must be a number >= 0");
+                return;
+            }
+            out = v.get<float>();
+        };
+        read("friction", m->friction);
+        read("bounciness", m->bounciness);
+        materials[name] = m;
+        return m;
+    }
+
+    void Flush() {
+        if (world->IsLocked()) return;
+        for (size_t i = 0; i < pendingBodies.size(); ++i) {
+            Rigidbody2D* rb = pendingBodies[i];
+            if (rb->world_ == nullptr || rb->isDestroyed()) continue;
+            if (!rb->body_) CreateBody(rb);
+            ReattachSubtree(rb->gameObject());
+            for (Joint2D* j : joints)
+                if (!j->joint_) MarkJoint(j);
+        }
+        pendingBodies.clear();
+        // Colliders attach in the order they were marked; the list may grow meanwhile.
+        for (size_t i = 0; i < pendingColliders.size(); ++i) {
+            Collider2D* c = pendingColliders[i];
+            c->pending_ = false;
+            if (!c->world_) continue;
+            DestroyFixtures(c);
+            BuildFixtures(c);
+        }
+        pendingColliders.clear();
+        for (Rigidbody2D* rb : massDirty)
+            if (rb->body_) UpdateMass(rb);
+        massDirty.clear();
+        std::vector<Joint2D*> still;
+        for (Joint2D* j : pendingJoints) {
+            j->pending_ = false;
+            if (!j->world_ || j->joint_) continue;
+            CreateJoint(j);
+            if (!j->joint_) {
+                j->pending_ = true;
+                still.push_back(j);
+            }
+        }
+        pendingJoints = std::move(still);
+    }
+
+    /// Scripts moved, turned, scaled or re-parented objects: bodies and shapes follow.
+    void SyncIn() {
+        for (Rigidbody2D* rb : bodies) {
+            if (!rb->body_) continue;
+            b2Body* body = B(rb->body_);
+            if (!body->IsEnabled()) continue;
+            Transform& t = rb->transform();
+            unsigned long long v = t.version();
+            if (v != rb->syncedVersion_) {
+                rb->syncedVersion_ = v;
+                Vec2 pos = t.position().xy();
+                float angle = Angle2D(t.rotation());
+                if (pos != rb->syncedPos_ || angle != rb->syncedAngle_) {
+                    body->SetTransform(ToB2(pos), angle);
+                    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+                    rb->syncedPos_ = pos;
+                    rb->syncedAngle_ = angle;
+                    rb->frozenPos_ = pos;
+                }
+                Vec3 s = t.lossyScale();
+                if (s.x != rb->syncedScale_.x || s.y != rb->syncedScale_.y) {
+                    rb->syncedScale_ = {s.x, s.y};
+                    for (Collider2D* c : rb->colliders_) MarkCollider(c);
+                }
+                rb->follower_ = false;
+                if (rb->bodyType_ == RigidbodyType2D::Kinematic && t.parent())
+                    rb->follower_ = t.parent()->gameObject().GetComponentInParent<Rigidbody2D>();
+            }
+            if (rb->follower_) {
+                body->SetLinearVelocity(b2Vec2_zero);
+                body->SetAngularVelocity(0);
+            }
+        }
+        for (Collider2D* c : colliders) {
+            if (c->pending_) continue;
+            bool onOwnObject = c->attached_ && &c->attached_->gameObject() == &c->gameObject();
+            if (onOwnObject) continue;
+            unsigned long long v = c->transform().version();
+            if (v == c->syncedVersion_) continue;
+            c->syncedVersion_ = v;
+            Vec2 pos, scale;
+            float angle;
+            RelativePose(c, c->attached_, pos, angle, scale);
+            if (scale != c->relScale_ ||
+                (c->attached_ && (pos != c->relPos_ || angle != c->relAngle_))) {
+                MarkCollider(c);
+            } else if (c->ownBody_) {
+                Transform& t = c->transform();
+                B(c->ownBody_)->SetTransform(ToB2(t.position().xy()), Angle2D(t.rotation()));
+            }
+        }
+    }
+
+    /// Constraints, kinematic moves and the bullet rule, just before the step.
+    void PrepareBodies() {
+        for (Rigidbody2D* rb : bodies) {
+            if (!rb->body_) continue;
+            b2Body* body = B(rb->body_);
+            if (!body->IsEnabled() || body->GetType() == b2_staticBody) continue;
+            if (rb->hasMoveTarget_) {
+                rb->velocityBeforeMove_ = FromB2(body->GetLinearVelocity());
+                body->SetLinearVelocity(
+                    ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) * (1.0f / dt)));
+                body->SetAwake(true);
+            }
+            if (rb->constraints_ & kFreezePosition) {
+                b2Vec2 v = body->GetLinearVelocity();
+                if (rb->constraints_ & kFreezePositionX) v.x = 0;
+                if (rb->constraints_ & kFreezePositionY) v.y = 0;
+                body->SetLinearVelocity(v);
+            }
+            if (body->GetType() == b2_dynamicBody && body->IsAwake()) {
+                // Box2D sweeps dynamic-vs-dynamic only for bullets: a small body that covers
+                // more than its own half size in one step at speed gets the flag.
+                float speed = body->GetLinearVelocity().Length();
+                bool fast = speed >= kBulletSpeed && speed * dt > rb->minExtent_;
+                bool want = rb->isBullet_ || fast;
+                if (want != body->IsBullet()) body->SetBullet(want);
+            }
+        }
+    }
+
+    void ApplyEffectors() {
+        for (AreaEffector2D* e : effectors) {
+            if (e->forceMagnitude == 0) continue;
+            float ang = e->forceAngle * kDegToRad;
+            if (!e->useGlobalAngle) ang += Angle2D(e->transform().rotation());
+            b2Vec2 force = e->forceMagnitude * b2Vec2(std::cos(ang), std::sin(ang));
+            std::vector<b2Body*> pushed;
+            for (Collider2D* c : e->gameObject().GetComponents<Collider2D>()) {
+                if (!c->world_ || !c->isTrigger_) continue;
+                for (void* fp : c->fixtures_) {
+                    b2Fixture* f = F(fp);
+                    for (b2ContactEdge* ce = f->GetBody()->GetContactList(); ce; ce = ce->next) {
+                        b2Contact* k = ce->contact;
+                        if (!k->IsTouching()) continue;
+                        b2Fixture* other;
+                        if (k->GetFixtureA() == f)
+                            other = k->GetFixtureB();
+                        else if (k->GetFixtureB() == f)
+                            other = k->GetFixtureA();
+                        else
+                            continue;
+                        b2Body* ob = other->GetBody();
+                        if (ob->GetType() != b2_dynamicBody) continue;
+                        if (std::find(pushed.begin(), pushed.end(), ob) != pushed.end()) continue;
+                        pushed.push_back(ob);
+                        ob->ApplyForceToCenter(force, true);
+                    }
+                }
+            }
+        }
+    }
+
+    /// Every body that moved writes its object's transform, parents before children.
+    void SyncOut() {
+        moved.clear();
+        bool nested = false;
+        for (Rigidbody2D* rb : bodies) {
+            if (!rb->body_ || rb->follower_) continue;
+            b2Body* body = B(rb->body_);
+            if (body->GetType() == b2_staticBody || !body->IsAwake() || !body->IsEnabled())
+                continue;
+            if (rb->hasMoveTarget_) {
+                rb->hasMoveTarget_ = false;
+                if (body->GetType() == b2_kinematicBody)
+                    body->SetLinearVelocity(ToB2(rb->velocityBeforeMove_));
+            }
+            if (rb->constraints_ & kFreezePosition) {
+                b2Vec2 p = body->GetPosition();
+                b2Vec2 v = body->GetLinearVelocity();
+                if (rb->constraints_ & kFreezePositionX) p.x = rb->frozenPos_.x, v.x = 0;
+                if (rb->constraints_ & kFreezePositionY) p.y = rb->frozenPos_.y, v.y = 0;
+                if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
+                body->SetLinearVelocity(v);
+            }
+            Vec2 pos = FromB2(body->GetPosition());
+            float angle = body->GetAngle();
+            if (pos == rb->syncedPos_ && angle == rb->syncedAngle_) continue;
+            rb->syncedPos_ = pos;
+            rb->syncedAngle_ = angle;
+            moved.push_back(rb);
+            nested = nested || rb->transform().parent() != nullptr;
+        }
+        if (nested) {
+            // Parents first, so that a child's world pose is written after its parent moved.
+            depths.clear();
+            bool uneven = false;
+            for (Rigidbody2D* rb : moved) {
+                depths.push_back({Depth(rb->transform()), rb});
+                uneven = uneven || depths.back().first != depths.front().first;
+            }
+            if (uneven) {
+                std::stable_sort(depths.begin(), depths.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (size_t i = 0; i < moved.size(); ++i) moved[i] = depths[i].second;
+            }
+        }
+        for (Rigidbody2D* rb : moved) {
+            Transform& t = rb->transform();
+            if (t.parent()) {
+                t.SetPosition({rb->syncedPos_.x, rb->syncedPos_.y, t.position().z});
+                t.SetRotation(WithAngle2D(t.rotation(), rb->syncedAngle_));
+            } else {
+                Vec3 lp = t.localPosition();
+                t.SetLocalPosition({rb->syncedPos_.x, rb->syncedPos_.y, lp.z});
+                t.SetLocalRotation(WithAngle2D(t.localRotation(), rb->syncedAngle_));
+            }
+        }
+        for (Rigidbody2D* rb : moved) {
+            rb->syncedVersion_ = rb->transform().version();
+            for (Collider2D* c : rb->colliders_)
+                if (!c->pending_) c->syncedVersion_ = c->transform().version();
+        }
+    }
+
+    /// Triggers on kinematic and static bodies: Box2D makes no sensor contacts unless one side
+    /// is dynamic, so those overlaps are found here.
+    void FindStillTriggerOverlaps() {
+        std::set<PairKey> now;
+        for (Collider2D* c : colliders) {
+            if (!c->isTrigger_ || c->fixtures_.empty()) continue;
+            for (void* fp : c->fixtures_) {
+                b2Fixture* f = F(fp);
+                b2Body* fb = f->GetBody();
+                if (fb->GetType() == b2_dynamicBody || !fb->IsEnabled()) continue;
+                struct Query : b2QueryCallback {
+                    std::vector<b2Fixture*> found;
+                    bool ReportFixture(b2Fixture* g) override {
+                        found.push_back(g);
+                        return true;
+                    }
+                } q;
+                for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
+                    world->QueryAABB(&q, f->GetAABB(child));
+                for (b2Fixture* g : q.found) {
+                    b2Body* gb = g->GetBody();
+                    if (gb == fb || gb->GetType() == b2_dynamicBody) continue;
+                    auto* d = reinterpret_cast<Collider2D*>(g->GetUserData().pointer);
+                    if (!d || d == c || (!c->attached_ && !d->attached_)) continue;
+                    PairKey key = MakeKey(c, d);
+                    if (now.count(key)) continue;
+                    bool overlap = false;
+                    for (int ia = 0; ia < f->GetShape()->GetChildCount() && !overlap; ++ia)
+                        for (int ib = 0; ib < g->GetShape()->GetChildCount() && !overlap; ++ib)
+                            overlap = b2TestOverlap(f->GetShape(), ia, g->GetShape(), ib,
+                                                    fb->GetTransform(), gb->GetTransform());
+                    if (!overlap) continue;
+                    now.insert(key);
+                    if (!manualTouching.count(key)) {
+                        Event ev;
+                        ev.a.Reset(c);
+                        ev.b.Reset(d);
+                        ev.trigger = true;
+                        events.push_back(std::move(ev));
+                    }
+                }
+            }
+        }
+        manualTouching = std::move(now);
+    }
+
+    /// Calls the contact hooks of `self`'s object and, when different, of its body's object.
+    void Deliver(Collider2D* self, Collider2D* other, const Event& ev, bool selfIsA) {
+        GameObject* targets[2] = {&self->gameObject(), nullptr};
+        if (self->attached_ && &self->attached_->gameObject() != targets[0])
+            targets[1] = &self->attached_->gameObject();
+        Collision2D col;
+        if (!ev.trigger) {
+            col.collider = other;
+            col.otherCollider = self;
+            col.rigidbody = other->attached_;
+            col.gameObject = &other->gameObject();
+            col.transform = &other->transform();
+            col.relativeVelocity = selfIsA ? ev.relativeVelocity : -ev.relativeVelocity;
+            Vec2 n = selfIsA ? -ev.normal : ev.normal;
+            for (Vec2 p : ev.points) col.contacts.push_back({p, n});
+        }
+        for (GameObject* o : targets) {
+            if (!o || !o->activeInHierarchy()) continue;
+            std::vector<Ref<Component>> list;
+            for (auto& comp : o->components()) list.emplace_back(comp.get());
+            for (auto& ref : list) {
+                Component* comp = ref.get();
+                if (!comp || comp->isDestroyed() || !o->activeInHierarchy()) continue;
+                if (ev.trigger)
+                    comp->OnTriggerEnter2D(*other);
+                else
+                    comp->OnCollisionEnter2D(col);
+            }
+        }
+    }
+
+    void Dispatch() {
+        std::vector<Event> list;
+        list.swap(events);
+        for (const Event& ev : list) {
+            Collider2D* a = ev.a.get();
+            Collider2D* b = ev.b.get();
+            if (!a || !b) continue;
+            Deliver(a, b, ev, true);
+            a = ev.a.get();
+            b = ev.b.get();
+            if (!a || !b) continue;
+            Deliver(b, a, ev, false);
+        }
+    }
+
+    void Step(float step) {
+        dt = step;
+        SyncIn();
+        Flush();
+        PrepareBodies();
+        ApplyEffectors();
+        world->Step(step, kVelocityIterations, kPositionIterations);
+        SyncOut();
+        FindStillTriggerOverlaps();
+        Dispatch();
+        Flush();  // what the handlers added is in place for queries before the next step
+    }
+
+    void Rebuild() {
+        for (Rigidbody2D* rb : bodies) {
+            rb->body_ = nullptr;
+            rb->colliders_.clear();
+            MarkBody(rb);
+        }
+        for (Collider2D* c : colliders) {
+            c->fixtures_.clear();
+            c->ownBody_ = nullptr;
+            c->attached_ = nullptr;
+            MarkCollider(c);
+        }
+        for (Joint2D* j : joints) {
+            j->joint_ = nullptr;
+            MarkJoint(j);
+        }
+        touching.clear();
+        manualTouching.clear();
+        events.clear();
+        massDirty.clear();
+        world->SetDestructionListener(nullptr);
+        world.reset();
+        MakeWorld();
+    }
+};
+
+// ---- the world system --------------------------------------------------------------------
+
+Physics2DWorld::Physics2DWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+Physics2DWorld::~Physics2DWorld() {
+    // Components that outlive the world (never in the normal teardown) forget it.
+    for (Rigidbody2D* rb : impl_->bodies) rb->world_ = nullptr, rb->body_ = nullptr;
+    for (Collider2D* c : impl_->colliders) {
+        c->world_ = nullptr;
+        c->ownBody_ = nullptr;
+        c->fixtures_.clear();
+        c->attached_ = nullptr;
+    }
+    for (Joint2D* j : impl_->joints) j->world_ = nullptr, j->joint_ = nullptr;
+    for (AreaEffector2D* e : impl_->effectors) e->world_ = nullptr;
+}
+
+void Physics2DWorld::OnFixedStep(float dt) {
+    impl_->Step(dt);
+}
+void Physics2DWorld::OnSceneUnloaded() {
+    impl_->Rebuild();
+}
+void Physics2DWorld::Flush() {
+    impl_->Flush();
+}
+
+Vec2 Physics2DWorld::gravity() const {
+    return impl_->gravity;
+}
+void Physics2DWorld::SetGravity(Vec2 g) {
+    impl_->gravity = g;
+    impl_->world->SetGravity(ToB2(g));
+}
+
+int Physics2DWorld::bodyCount() const {
+    int n = 0;
+    for (Rigidbody2D* rb : impl_->bodies)
+        if (rb->body_ && B(rb->body_)->IsEnabled()) ++n;
+    return n;
+}
+
+std::shared_ptr<PhysicsMaterial2D> Physics2DWorld::Material(const std::string& name) {
+    return impl_->LoadMaterial(name);
+}
+
+namespace {
+struct PointQuery : b2QueryCallback {
+    b2Vec2 point;
+    Collider2D* hit = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+        if (!f->GetBody()->IsEnabled() || !f->TestPoint(point)) return true;
+        hit = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+        return hit == nullptr;
+    }
+};
+struct CircleQuery : b2QueryCallback {
+    b2CircleShape circle;
+    std::vector<Collider2D*> hits;
+    bool firstOnly = false;
+    bool ReportFixture(b2Fixture* f) override {
+        auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+        if (!c || std::find(hits.begin(), hits.end(), c) != hits.end()) return true;
+        b2Transform identity;
+        identity.SetIdentity();
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
+            if (b2TestOverlap(&circle, 0, f->GetShape(), i, identity,
+                              f->GetBody()->GetTransform())) {
+                hits.push_back(c);
+                return !firstOnly;
+            }
+        return true;
+    }
+};
+}  // namespace
+
+Collider2D* Physics2DWorld::OverlapPoint(Vec2 point) {
+    Flush();
+    PointQuery q;
+    q.point = ToB2(point);
+    b2AABB box;
+    box.lowerBound = q.point - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = q.point + b2Vec2(1e-4f, 1e-4f);
+    impl_->world->QueryAABB(&q, box);
+    return q.hit;
+}
+
+std::vector<Collider2D*> Physics2DWorld::OverlapCircleAll(Vec2 center, float radius) {
+    Flush();
+    CircleQuery q;
+    q.circle.m_p = ToB2(center);
+    q.circle.m_radius = radius;
+    b2AABB box;
+    box.lowerBound = ToB2(center) - b2Vec2(radius, radius);
+    box.upperBound = ToB2(center) + b2Vec2(radius, radius);
+    impl_->world->QueryAABB(&q, box);
+    return q.hits;
+}
+
+Collider2D* Physics2DWorld::OverlapCircle(Vec2 center, float radius) {
+    auto all = OverlapCircleAll(center, radius);
+    return all.empty() ? nullptr : all.front();
+}
+
+RaycastHit2D Physics2DWorld::Raycast(Vec2 origin, Vec2 direction, float distance) {
+    Flush();
+    RaycastHit2D hit;
+    float len = direction.Length();
+    if (len == 0 || distance <= 0) return hit;
+    Vec2 dir = direction * (1.0f / len);
+    struct Cast : b2RayCastCallback {
+        RaycastHit2D* hit;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n,
+                            float fraction) override {
+            hit->collider = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+            hit->point = FromB2(p);
+            hit->normal = FromB2(n);
+            hit->fraction = fraction;
+            return fraction;  // keep looking for something nearer
+        }
+    } cast;
+    cast.hit = &hit;
+    impl_->world->RayCast(&cast, ToB2(origin), ToB2(origin + dir * distance));
+    if (hit.collider) hit.distance = hit.fraction * distance;
+    return hit;
+}
+
+Physics2DWorld* Physics2D(Engine& engine) {
+    return engine.GetSystem<Physics2DWorld>();
+}
+
+// ---- Rigidbody2D -------------------------------------------------------------------------
+
+Rigidbody2D::~Rigidbody2D() {
+    if (world_) OnDestroy();
+}
+
+void Rigidbody2D::Fields(FieldVisitor& v) {
+    // Read the live values so that copies and dumps see the body as it moves.
+    if (body_) {
+        velocity_ = FromB2(B(body_)->GetLinearVelocity());
+        angularVelocity_ = B(body_)->GetAngularVelocity() * kRadToDeg;
+    }
+    const Vec2 vel = velocity_;
+    const float angVel = angularVelocity_;
+    const auto before = std::make_tuple(bodyType_, mass_, linearDrag_, angularDrag_, gravityScale_,
+                                        constraints_, simulated_, isBullet_);
+    v.Field("bodyType", bodyType_);
+    v.Field("mass", mass_);
+    v.Field("linearDrag", linearDrag_);
+    v.Field("angularDrag", angularDrag_);
+    v.Field("gravityScale", gravityScale_);
+    v.Field("velocity", velocity_);
+    v.Field("angularVelocity", angularVelocity_);
+    v.Field("constraints", constraints_);
+    v.Field("simulated", simulated_);
+    v.Field("isBullet", isBullet_);
+    if (!(mass_ > 0)) mass_ = 1;  // a body needs mass
+    if (bodyType_ < RigidbodyType2D::Dynamic || bodyType_ > RigidbodyType2D::Static)
+        bodyType_ = RigidbodyType2D::Dynamic;
+    constraints_ &= kFreezeAll;
+    // Only what changed reaches the body: a dump or a copy must not disturb the simulation.
+    if (body_) {
+        if (before != std::make_tuple(bodyType_, mass_, linearDrag_, angularDrag_, gravityScale_,
+                                      constraints_, simulated_, isBullet_)) {
+            Apply();
+            B(body_)->SetEnabled(simulated_ && isActiveAndEnabled());
+        }
+        if (!(vel == velocity_)) B(body_)->SetLinearVelocity(ToB2(velocity_));
+        if (angVel != angularVelocity_) B(body_)->SetAngularVelocity(angularVelocity_ * kDegToRad);
+    }
+}
+
+void Rigidbody2D::OnEnable() {
+    if (!world_) {
+        world_ = Physics2D(engine());
+        if (!world_) return;
+        auto& list = world_->impl_->bodies;
+        index_ = int(list.size());
+        list.push_back(this);
+    }
+    syncedVersion_ = ~0ull;
+    if (body_) {
+        B(body_)->SetEnabled(simulated_);
+        world_->impl_->ReattachSubtree(gameObject());
+    } else {
+        world_->impl_->MarkBody(this);
+    }
+}
+
+void Rigidbody2D::OnDisable() {
+    if (world_ && body_) B(body_)->SetEnabled(false);
+}
+
+void Rigidbody2D::OnDestroy() {
+    if (!world_) return;
+    auto* impl = world_->impl_.get();
+    if (body_) velocity_ = FromB2(B(body_)->GetLinearVelocity());
+    impl->DestroyBody(this);
+    EraseValue(impl->bodies, this);
+    EraseValue(impl->pendingBodies, this);
+    world_ = nullptr;  // its colliders now join a body further up, or stand on their own
+}
+
+void Rigidbody2D::Apply() {
+    if (!body_) return;
+    b2Body* body = B(body_);
+    b2BodyType type = BodyType(bodyType_);
+    if (body->GetType() != type) body->SetType(type);
+    body->SetLinearDamping(linearDrag_);
+    body->SetAngularDamping(angularDrag_);
+    body->SetGravityScale(gravityScale_);
+    body->SetFixedRotation((constraints_ & kFreezeRotation) != 0);
+    if (isBullet_ && !body->IsBullet()) body->SetBullet(true);
+    world_->impl_->UpdateMass(this);
+    if (type != b2_staticBody) body->SetAwake(true);
+}
+
+void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
+    bodyType_ = type;
+    follower_ = false;
+    syncedVersion_ = ~0ull;  // re-evaluate whether it follows a parent body
+    Apply();
+}
+void Rigidbody2D::SetMass(float kg) {
+    if (kg > 0) mass_ = kg;
+    Apply();
+}
+void Rigidbody2D::SetLinearDrag(float d) {
+    linearDrag_ = d;
+    Apply();
+}
+void Rigidbody2D::SetAngularDrag(float d) {
+    angularDrag_ = d;
+    Apply();
+}
+void Rigidbody2D::SetGravityScale(float s) {
+    gravityScale_ = s;
+    if (body_) {
+        B(body_)->SetGravityScale(s);
+        B(body_)->SetAwake(true);
+    }
+}
+Vec2 Rigidbody2D::velocity() const {
+    return body_ ? FromB2(B(body_)->GetLinearVelocity()) : velocity_;
+}
+void Rigidbody2D::SetVelocity(Vec2 v) {
+    velocity_ = v;
+    if (body_) B(body_)->SetLinearVelocity(ToB2(v)), B(body_)->SetAwake(true);
+}
+float Rigidbody2D::angularVelocity() const {
+    return body_ ? B(body_)->GetAngularVelocity() * kRadToDeg : angularVelocity_;
+}
+void Rigidbody2D::SetAngularVelocity(float d) {
+    angularVelocity_ = (constraints_ & kFreezeRotation) ? 0.0f : d;
+    if (body_) B(body_)->SetAngularVelocity(angularVelocity_ * kDegToRad), B(body_)->SetAwake(true);
+}
+void Rigidbody2D::SetConstraints(int flags) {
+    constraints_ = flags & kFreezeAll;
+    if (body_) {
+        frozenPos_ = FromB2(B(body_)->GetPosition());
+        if (constraints_ & kFreezeRotation) B(body_)->SetAngularVelocity(0);
+        B(body_)->SetAwake(true);
+    }
+    Apply();
+}
+void Rigidbody2D::SetSimulated(bool on) {
+    simulated_ = on;
+    if (body_) B(body_)->SetEnabled(on && isActiveAndEnabled());
+}
+void Rigidbody2D::SetBullet(bool on) {
+    isBullet_ = on;
+    if (body_) B(body_)->SetBullet(on);
+}
+Vec2 Rigidbody2D::position() const {
+    return body_ ? FromB2(B(body_)->GetPosition()) : transform().position().xy();
+}
+float Rigidbody2D::rotation() const {
+    return (body_ ? B(body_)->GetAngle() : Angle2D(transform().rotation())) * kRadToDeg;
+}
+void Rigidbody2D::SetPosition(Vec2 p) {
+    Transform& t = transform();
+    t.SetPosition({p.x, p.y, t.position().z});
+    if (!body_) return;
+    B(body_)->SetTransform(ToB2(p), B(body_)->GetAngle());
+    B(body_)->SetAwake(true);
+    syncedPos_ = frozenPos_ = p;
+    syncedVersion_ = t.version();
+}
+void Rigidbody2D::SetRotation(float degrees) {
+    Transform& t = transform();
+    t.SetRotation(WithAngle2D(t.rotation(), degrees * kDegToRad));
+    if (!body_) return;
+    B(body_)->SetTransform(B(body_)->GetPosition(), degrees * kDegToRad);
+    B(body_)->SetAwake(true);
+    syncedAngle_ = degrees * kDegToRad;
+    syncedVersion_ = t.version();
+}
+void Rigidbody2D::MovePosition(Vec2 p) {
+    if (!body_ || bodyType_ == RigidbodyType2D::Static) {
+        SetPosition(p);
+        return;
+    }
+    moveTarget_ = p;
+    hasMoveTarget_ = true;
+}
+void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {
+    if (!body_) return;
+    if (mode == ForceMode2D::Impulse)
+        B(body_)->ApplyLinearImpulseToCenter(ToB2(f), true);
+    else
+        B(body_)->ApplyForceToCenter(ToB2(f), true);
+}
+void Rigidbody2D::AddForceAtPosition(Vec2 f, Vec2 p, ForceMode2D mode) {
+    if (!body_) return;
+    if (mode == ForceMode2D::Impulse)
+        B(body_)->ApplyLinearImpulse(ToB2(f), ToB2(p), true);
+    else
+        B(body_)->ApplyForce(ToB2(f), ToB2(p), true);
+}
+void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+    if (!body_) return;
+    if (mode == ForceMode2D::Impulse)
+        B(body_)->ApplyAngularImpulse(torque, true);
+    else
+        B(body_)->ApplyTorque(torque, true);
+}
+void Rigidbody2D::Sleep() {
+    if (body_) B(body_)->SetAwake(false);
+}
+void Rigidbody2D::WakeUp() {
+    if (body_) B(body_)->SetAwake(true);
+}
+bool Rigidbody2D::IsAwake() const {
+    return body_ && B(body_)->IsAwake();
+}
+
+// ---- Collider2D --------------------------------------------------------------------------
+
+Collider2D::~Collider2D() {
+    if (world_) OnDisable();
+}
+
+void Collider2D::Fields(FieldVisitor& v) {
+    const auto before = std::make_tuple(offset_, isTrigger_, density_, materialName_);
+    v.Field("offset", offset_);
+    v.Field("isTrigger", isTrigger_);
+    v.Field("density", density_);
+    v.Field("usedByEffector", usedByEffector_);
+    v.Field("sharedMaterial", materialName_);
+    if (!(density_ > 0)) density_ = 1;
+    if (materialName_ != std::get<3>(before)) material_.reset();
+    // Only a real change rebuilds the shapes (rebuilding restarts their contacts).
+    if (before != std::make_tuple(offset_, isTrigger_, density_, materialName_)) Changed();
+}
+
+void Collider2D::OnEnable() {
+    if (!world_) {
+        world_ = Physics2D(engine());
+        if (!world_) return;
+        world_->impl_->colliders.push_back(this);
+    }
+    world_->impl_->MarkCollider(this);
+}
+
+void Collider2D::OnDisable() {
+    if (!world_) return;
+    auto* impl = world_->impl_.get();
+    impl->DestroyFixtures(this);
+    EraseValue(impl->colliders, this);
+    if (pending_) EraseValue(impl->pendingColliders, this);
+    pending_ = false;
+    world_ = nullptr;
+}
+
+void Collider2D::OnDestroy() {
+    OnDisable();
+}
+
+void Collider2D::Changed() {
+    if (world_) world_->impl_->MarkCollider(this);
+}
+
+void Collider2D::SetOffset(Vec2 o) {
+    offset_ = o;
+    Changed();
+}
+void Collider2D::SetTrigger(bool on) {
+    if (isTrigger_ == on) return;
+    isTrigger_ = on;
+    Changed();
+}
+void Collider2D::SetDensity(float d) {
+    if (d > 0) density_ = d;
+    Changed();
+}
+void Collider2D::SetSharedMaterial(std::shared_ptr<PhysicsMaterial2D> m) {
+    material_ = std::move(m);
+    materialName_ = material_ ? material_->name : std::string();
+    Changed();
+}
+bool Collider2D::SetSharedMaterial(const std::string& name) {
+    Physics2DWorld* w = world_ ? world_ : Physics2D(engine());
+    auto m = w ? w->Material(name) : nullptr;
+    if (!m) return false;
+    SetSharedMaterial(m);
+    return true;
+}
+bool Collider2D::OverlapPoint(Vec2 p) const {
+    for (void* f : fixtures_)
+        if (F(f)->TestPoint(ToB2(p))) return true;
+    return false;
+}
+
+std::vector<ColliderShape2D> BoxCollider2D::Shapes() const {
+    Vec2 h = size_ * 0.5f, o = offset();
+    ColliderShape2D s;
+    s.kind = ColliderShape2D::Polygon;
+    s.points = {o + Vec2(-h.x, -h.y), o + Vec2(h.x, -h.y), o + Vec2(h.x, h.y), o + Vec2(-h.x, h.y)};
+    return {s};
+}
+void BoxCollider2D::SetSize(Vec2 size) {
+    size_ = size;
+    Changed();
+}
+void BoxCollider2D::Fields(FieldVisitor& v) {
+    const auto before = std::make_tuple(size_);
+    v.Field("size", size_);
+    Collider2D::Fields(v);
+    if (before != std::make_tuple(size_)) Changed();
+}
+
+std::vector<ColliderShape2D> CircleCollider2D::Shapes() const {
+    ColliderShape2D s;
+    s.kind = ColliderShape2D::Circle;
+    s.center = offset();
+    s.radius = radius_;
+    return {s};
+}
+void CircleCollider2D::SetRadius(float r) {
+    radius_ = r;
+    Changed();
+}
+void CircleCollider2D::Fields(FieldVisitor& v) {
+    const auto before = std::make_tuple(radius_);
+    v.Field("radius", radius_);
+    Collider2D::Fields(v);
+    if (before != std::make_tuple(radius_)) Changed();
+}
+
+std::vector<ColliderShape2D> CapsuleCollider2D::Shapes() const {
+    // Two end circles and the box between them.
+    bool vertical = direction_ == CapsuleDirection2D::Vertical;
+    float width = vertical ? size_.x : size_.y;
+    float length = vertical ? size_.y : size_.x;
+    float r = width * 0.5f;
+    float half = std::max(0.0f, length * 0.5f - r);
+    Vec2 axis = vertical ? Vec2(0, 1) : Vec2(1, 0);
+    Vec2 side = vertical ? Vec2(1, 0) : Vec2(0, 1);
+    Vec2 o = offset();
+    std::vector<ColliderShape2D> out;
+    ColliderShape2D c;
+    c.kind = ColliderShape2D::Circle;
+    c.radius = r;
+    c.center = o + axis * half;
+    out.push_back(c);
+    if (half > 0) {
+        c.center = o - axis * half;
+        out.push_back(c);
+        ColliderShape2D box;
+        box.kind = ColliderShape2D::Polygon;
+        box.points = {o - axis * half - side * r, o - axis * half + side * r,
+                      o + axis * half + side * r, o + axis * half - side * r};
+        out.push_back(box);
+    }
+    return out;
+}
+void CapsuleCollider2D::SetSize(Vec2 size) {
+    size_ = size;
+    Changed();
+}
+void CapsuleCollider2D::SetDirection(CapsuleDirection2D d) {
+    direction_ = d;
+    Changed();
+}
+void CapsuleCollider2D::Fields(FieldVisitor& v) {
+    const auto before = std::make_tuple(size_, direction_);
+    v.Field("size", size_);
+    v.Field("direction", direction_);
+    Collider2D::Fields(v);
+    if (before != std::make_tuple(size_, direction_)) Changed();
+}
+
+std::vector<ColliderShape2D> PolygonCollider2D::Shapes() const {
+    ColliderShape2D s;
+    s.kind = ColliderShape2D::Polygon;
+    for (Vec2 p : points_) s.points.push_back(p + offset());
+    return {s};
+}
+void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
+    points_ = std::move(points);
+    Changed();
+}
+void PolygonCollider2D::Awake() {
+    if (!points_.empty()) return;
+    // Take the outline of the object's shape: a box collider beside it, else a unit box.
+    Vec2 h{0.5f, 0.5f}, o;
+    if (auto* box = gameObject().GetComponent<BoxCollider2D>())
+        h = box->size() * 0.5f, o = box->offset();
+    points_ = {o + Vec2(-h.x, -h.y), o + Vec2(h.x, -h.y), o + Vec2(h.x, h.y), o + Vec2(-h.x, h.y)};
+    Changed();
+}
+void PolygonCollider2D::Fields(FieldVisitor& v) {
+    const auto before = std::make_tuple(points_);
+    v.Field("points", points_);
+    Collider2D::Fields(v);
+    if (before != std::make_tuple(points_)) Changed();
+}
+
+std::vector<ColliderShape2D> EdgeCollider2D::Shapes() const {
+    ColliderShape2D s;
+    s.kind = ColliderShape2D::Edge;
+    for (Vec2 p : points_) s.points.push_back(p + offset());
+    return {s};
+}
+void EdgeCollider2D::SetPoints(std::vector<Vec2> points) {
+    points_ = std::move(points);
+    Changed();
+}
+void EdgeCollider2D::Fields(FieldVisitor& v) {
+    const auto before = std::make_tuple(points_);
+    v.Field("points", points_);
+    Collider2D::Fields(v);
+    if (before != std::make_tuple(points_)) Changed();
+}
+
+// ---- joints ------------------------------------------------------------------------------
+
+Joint2D::~Joint2D() {
+    if (world_) OnDisable();
+}
+
+void Joint2D::Fields(FieldVisitor& v) {
+    v.Field("connectedBody", connectedBody);
+    v.Field("anchor", anchor);
+    v.Field("connectedAnchor", connectedAnchor);
+    v.Field("autoConfigureConnectedAnchor", autoConfigureConnectedAnchor);
+    v.Field("enableCollision", enableCollision);
+}
+
+void Joint2D::OnEnable() {
+    if (!world_) {
+        world_ = Physics2D(engine());
+        if (!world_) return;
+        world_->impl_->joints.push_back(this);
+    }
+    world_->impl_->MarkJoint(this);
+}
+
+void Joint2D::OnDisable() {
+    if (!world_) return;
+    auto* impl = world_->impl_.get();
+    impl->DestroyJoint(this);
+    EraseValue(impl->joints, this);
+    if (pending_) EraseValue(impl->pendingJoints, this);
+    pending_ = false;
+    world_ = nullptr;
+}
+
+void Joint2D::OnDestroy() {
+    OnDisable();
+}
+
+void Joint2D::Refresh() {
+    if (!world_) return;
+    world_->impl_->DestroyJoint(this);
+    world_->impl_->MarkJoint(this);
+}
+
+void HingeJoint2D::Fields(FieldVisitor& v) {
+    Joint2D::Fields(v);
+    v.Field("useLimits", useLimits);
+    v.Field("lowerAngle", lowerAngle);
+    v.Field("upperAngle", upperAngle);
+    v.Field("useMotor", useMotor);
+    v.Field("motorSpeed", motorSpeed);
+    v.Field("maxMotorTorque", maxMotorTorque);
+}
+
+void DistanceJoint2D::Fields(FieldVisitor& v) {
+    Joint2D::Fields(v);
+    v.Field("distance", distance);
+    v.Field("autoConfigureDistance", autoConfigureDistance);
+    v.Field("maxDistanceOnly", maxDistanceOnly);
+}
+
+void WheelJoint2D::Fields(FieldVisitor& v) {
+    Joint2D::Fields(v);
+    v.Field("suspensionFrequency", suspensionFrequency);
+    v.Field("suspensionDamping", suspensionDamping);
+    v.Field("suspensionAngle", suspensionAngle);
+    v.Field("useMotor", useMotor);
+    v.Field("motorSpeed", motorSpeed);
+    v.Field("maxMotorTorque", maxMotorTorque);
+}
+
+// ---- AreaEffector2D ----------------------------------------------------------------------
+
+void AreaEffector2D::Fields(FieldVisitor& v) {
+    v.Field("forceMagnitude", forceMagnitude);
+    v.Field("forceAngle", forceAngle);
+    v.Field("useGlobalAngle", useGlobalAngle);
+}
+
+void AreaEffector2D::OnEnable() {
+    world_ = Physics2D(engine());
+    if (world_) world_->impl_->effectors.push_back(this);
+}
+
+void AreaEffector2D::OnDisable() {
+    if (world_) EraseValue(world_->impl_->effectors, this);
+    world_ = nullptr;
+}
+
+// ---- registration ------------------------------------------------------------------------
+
+void RegisterPhysics2DComponents(ComponentRegistry& registry) {
+    registry.Add<Rigidbody2D>("Rigidbody2D");
+    registry.Add<BoxCollider2D>("BoxCollider2D");
+    registry.Add<CircleCollider2D>("CircleCollider2D");
+    registry.Add<CapsuleCollider2D>("CapsuleCollider2D");
+    registry.Add<PolygonCollider2D>("PolygonCollider2D");
+    registry.Add<EdgeCollider2D>("EdgeCollider2D");
+    registry.Add<HingeJoint2D>("HingeJoint2D");
+    registry.Add<DistanceJoint2D>("DistanceJoint2D");
+    registry.Add<WheelJoint2D>("WheelJoint2D");
+    registry.Add<AreaEffector2D>("AreaEffector2D");
+}
+
+void InstallPhysics2D(Engine& engine) {
+    engine.AddSystem(std::make_unique<Physics2DWorld>(engine));
+}
 
 }  // namespace pelmora

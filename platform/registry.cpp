@@ -7,11 +7,17 @@
 namespace pelmora {
 
 void ComponentRegistry::AddFactory(std::string name, const std::type_info& type,
-                                   Factory factory) {
-    auto [it, inserted] = byName_.try_emplace(name, Entry{name, std::move(factory)});
+                                   Factory factory, ComponentTraits traits) {
+    auto [it, inserted] = byName_.try_emplace(name, Entry{name, std::move(factory), traits});
     assert(inserted && "component registered twice");
     (void)inserted;
     byType_[std::type_index(type)] = &it->second.name;
+}
+
+const ComponentTraits& ComponentRegistry::Traits(std::string_view name) const {
+    static const ComponentTraits all;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? all : it->second.traits;
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) const {

@@ -10,11 +10,19 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <type_traits>
 #include <unordered_map>
 
 namespace pelmora {
 
 class Component;
+
+/// Which per-frame calls a component type overrides; the frame loop only visits those.
+struct ComponentTraits {
+    bool fixedUpdate = true;
+    bool update = true;
+    bool lateUpdate = true;
+};
 
 class ComponentRegistry {
 public:
@@ -23,9 +31,17 @@ public:
     /// Registers T under `name` (the name scene files and messages use).
     template <class T>
     void Add(std::string name) {
-        AddFactory(std::move(name), typeid(T), [] { return std::make_unique<T>(); });
+        // A type that does not override a call has the base class's member pointer type.
+        ComponentTraits traits{
+            !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>,
+            !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
+            !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>};
+        AddFactory(std::move(name), typeid(T), [] { return std::make_unique<T>(); }, traits);
     }
-    void AddFactory(std::string name, const std::type_info& type, Factory factory);
+    void AddFactory(std::string name, const std::type_info& type, Factory factory,
+                    ComponentTraits traits = {});
+    /// The per-frame calls of a registered type (all of them for unknown names).
+    const ComponentTraits& Traits(std::string_view name) const;
 
     /// Makes a component by name; nullptr when the name is unknown.
     std::unique_ptr<Component> Create(std::string_view name) const;
@@ -41,6 +57,7 @@ private:
     struct Entry {
         std::string name;
         Factory factory;
+        ComponentTraits traits;
     };
     std::map<std::string, Entry, std::less<>> byName_;
     std::unordered_map<std::type_index, const std::string*> byType_;

@@ -1,8 +1,406 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "platform/platform_components.h"
+#include "platform/render.h"
 
 namespace pelmora {
 
-void RegisterUiComponents(ComponentRegistry&) {}
+// ---- scene listeners ----------------------------------------------------------------
+
+void SceneListeners::Fields(FieldVisitor& v, const std::string& prefix) {
+    v.Field((prefix + "Objects").c_str(), objects);
+    v.Field((prefix + "Messages").c_str(), messages);
+}
+
+void SceneListeners::Check(const Component& owner, const std::string& prefix) const {
+    if (objects.size() == messages.size()) return;
+    owner.log().Error(owner.typeName() + ": object '" + owner.gameObject().path() + "', field '" +
+                      owner.typeName() + "." + prefix +
+                      "Messages': " + std::to_string(messages.size()) + " messages for " +
+                      std::to_string(objects.size()) + " objects");
+}
+
+void SceneListeners::Send(const MessageTable::Arg& value) const {
+    size_t n = std::min(objects.size(), messages.size());
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* target = objects[i].get();
+        if (!target) continue;
+        const std::string& m = messages[i];
+        size_t space = m.find(' ');
+        if (space == std::string::npos) {
+            target->SendMessage(m, value);
+            continue;
+        }
+        MessageTable::Arg arg;
+        arg.s = m.substr(space + 1);
+        arg.f = std::strtof(arg.s.c_str(), nullptr);
+        arg.i = int(std::strtol(arg.s.c_str(), nullptr, 10));
+        target->SendMessage(std::string_view(m).substr(0, space), arg);
+    }
+}
+
+namespace {
+MessageTable::Arg IntArg(int i) {
+    MessageTable::Arg a;
+    a.i = i;
+    a.f = float(i);
+    a.s = std::to_string(i);
+    return a;
+}
+}  // namespace
+
+// ---- layout ---------------------------------------------------------------------------
+
+void UiRect::Rect(Vec2* min, Vec2* max) const {
+    Vec3 p = transform().position();
+    Vec3 s = transform().lossyScale();
+    float w = size.x * s.x, h = size.y * s.y;
+    float x0 = p.x - pivot.x * w, y0 = p.y - pivot.y * h;
+    // A negative scale mirrors the rectangle about the pivot.
+    *min = {std::min(x0, x0 + w), std::min(y0, y0 + h)};
+    *max = {std::max(x0, x0 + w), std::max(y0, y0 + h)};
+}
+
+bool UiRect::Contains(Vec2 point) const {
+    Vec2 lo, hi;
+    Rect(&lo, &hi);
+    return point.x >= lo.x && point.x <= hi.x && point.y >= lo.y && point.y <= hi.y;
+}
+
+// ---- graphics -------------------------------------------------------------------------
+
+void Image::Fields(FieldVisitor& v) {
+    UiGraphic::Fields(v);
+    v.Field("sprite", sprite);
+    v.Field("fillAmount", fillAmount);
+}
+
+void Text::Fields(FieldVisitor& v) {
+    UiGraphic::Fields(v);
+    v.Field("text", text);
+    v.Field("fontSize", fontSize);
+    v.Field("alignment", alignment);
+}
+
+void Text::Awake() {
+    if (alignment != "left" && alignment != "center" && alignment != "right")
+        log().Error("Text: object '" + gameObject().path() + "', field 'Text.alignment': '" +
+                    alignment + "' is not left, center or right");
+}
+
+// ---- widgets --------------------------------------------------------------------------
+
+void Button::Fields(FieldVisitor& v) {
+    SelectableFields(v);
+    sceneOnClick.Fields(v, "onClick");
+}
+
+bool Button::OnTap() {
+    if (!IsInteractable()) return false;
+    Click();
+    return true;
+}
+
+void Button::Click() {
+    onClick.Invoke();
+    sceneOnClick.Send({});
+}
+
+void Toggle::Fields(FieldVisitor& v) {
+    SelectableFields(v);
+    v.Field("isOn", isOn_);
+    sceneOnValueChanged.Fields(v, "onValueChanged");
+}
+
+void Toggle::SetIsOn(bool on) {
+    if (on == isOn_) return;
+    isOn_ = on;
+    onValueChanged.Invoke(on);
+    sceneOnValueChanged.Send(IntArg(on ? 1 : 0));
+}
+
+bool Toggle::OnTap() {
+    if (!IsInteractable()) return false;
+    SetIsOn(!isOn_);
+    return true;
+}
+
+void Slider::Fields(FieldVisitor& v) {
+    SelectableFields(v);
+    v.Field("minValue", minValue);
+    v.Field("maxValue", maxValue);
+    v.Field("wholeNumbers", wholeNumbers);
+    v.Field("value", value_);
+    sceneOnValueChanged.Fields(v, "onValueChanged");
+}
+
+void Slider::Awake() {
+    if (maxValue < minValue)
+        log().Error("Slider: object '" + gameObject().path() +
+                    "', field 'Slider.maxValue': below minValue");
+    value_ = Clamp(value_);
+    sceneOnValueChanged.Check(*this, "onValueChanged");
+}
+
+float Slider::Clamp(float v) const {
+    if (wholeNumbers) v = std::round(v);
+    return maxValue < minValue ? minValue : std::clamp(v, minValue, maxValue);
+}
+
+void Slider::SetValue(float v) {
+    v = Clamp(v);
+    if (v == value_) return;
+    value_ = v;
+    onValueChanged.Invoke(v);
+    MessageTable::Arg a;
+    a.f = v;
+    a.i = int(v);
+    a.s = std::to_string(v);
+    sceneOnValueChanged.Send(a);
+}
+
+float Slider::normalizedValue() const {
+    return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.0f;
+}
+
+void Scrollbar::Fields(FieldVisitor& v) {
+    SelectableFields(v);
+    v.Field("value", value_);
+    v.Field("size", size);
+}
+
+void Scrollbar::SetValue(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (v == value_) return;
+    value_ = v;
+    onValueChanged.Invoke(v);
+}
+
+void Dropdown::Fields(FieldVisitor& v) {
+    SelectableFields(v);
+    v.Field("options", options);
+    v.Field("value", value_);
+    v.Field("captionText", captionText);
+    sceneOnValueChanged.Fields(v, "onValueChanged");
+}
+
+void Dropdown::Awake() {
+    value_ = Clamp(value_);
+    sceneOnValueChanged.Check(*this, "onValueChanged");
+    RefreshShownValue();
+}
+
+int Dropdown::Clamp(int index) const {
+    if (options.empty()) return 0;
+    return std::clamp(index, 0, int(options.size()) - 1);
+}
+
+void Dropdown::SetValue(int index) {
+    index = Clamp(index);
+    if (index == value_) return;
+    value_ = index;
+    RefreshShownValue();
+    onValueChanged.Invoke(index);
+    sceneOnValueChanged.Send(IntArg(index));
+}
+
+void Dropdown::SetValueWithoutNotify(int index) {
+    value_ = Clamp(index);
+    RefreshShownValue();
+}
+
+void Dropdown::ClearOptions() {
+    options.clear();
+    value_ = 0;
+    RefreshShownValue();
+}
+
+void Dropdown::AddOptions(const std::vector<std::string>& more) {
+    options.insert(options.end(), more.begin(), more.end());
+    RefreshShownValue();
+}
+
+void Dropdown::RefreshShownValue() {
+    if (captionText) captionText->text = selectedText();
+}
+
+std::string Dropdown::selectedText() const {
+    return value_ >= 0 && value_ < int(options.size()) ? options[size_t(value_)] : std::string();
+}
+
+bool Dropdown::OnTap() {
+    if (!IsInteractable() || options.empty()) return false;
+    SetValue((value_ + 1) % int(options.size()));
+    return true;
+}
+
+void InputField::Fields(FieldVisitor& v) {
+    SelectableFields(v);
+    v.Field("text", text);
+    v.Field("characterLimit", characterLimit);
+}
+
+bool InputField::OnTap() {
+    if (!IsInteractable()) return false;
+    focused_ = true;
+    return true;
+}
+
+void InputField::Submit(const std::string& entered) {
+    text = characterLimit > 0 && int(entered.size()) > characterLimit
+               ? entered.substr(0, size_t(characterLimit))
+               : entered;
+    focused_ = false;
+    onEndEdit.Invoke(text);
+}
+
+// ---- taps -----------------------------------------------------------------------------
+
+bool TapTarget::Contains(Vec2 world) const {
+    Vec3 p = transform().position();
+    Vec3 s = transform().lossyScale();
+    float hw = std::fabs(size.x * s.x) * 0.5f, hh = std::fabs(size.y * s.y) * 0.5f;
+    float cx = p.x + offset.x * s.x, cy = p.y + offset.y * s.y;
+    return std::fabs(world.x - cx) <= hw && std::fabs(world.y - cy) <= hh;
+}
+
+namespace {
+
+bool IsUiTarget(const GameObject& o, Vec2 point) {
+    auto* rect = o.GetComponent<UiRect>();
+    if (!rect || !rect->isActiveAndEnabled() || !rect->Contains(point)) return false;
+    for (UiGraphic* g : o.GetComponents<UiGraphic>())
+        if (g->raycastTarget && g->isActiveAndEnabled()) return true;
+    return false;
+}
+
+// Reverse draw order: later children first, each child's subtree above its parent.
+GameObject* TopmostIn(GameObject& o, Vec2 point) {
+    if (!o.activeInHierarchy()) return nullptr;
+    const auto& kids = o.transform().children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (GameObject* hit = TopmostIn((*it)->gameObject(), point)) return hit;
+    return IsUiTarget(o, point) ? &o : nullptr;
+}
+
+bool HasCanvasAbove(const GameObject& o) {
+    Transform* p = o.transform().parent();
+    return p && p->gameObject().GetComponentInParent<Canvas>() != nullptr;
+}
+
+}  // namespace
+
+GameObject* UiInput::UiObjectAt(Engine& engine, Vec2 screen) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : engine.FindObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled() && !HasCanvasAbove(c->gameObject())) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    Camera* cam = nullptr;
+    bool camLooked = false;
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Vec2 p = screen;
+        if ((*it)->worldSpace) {
+            if (!camLooked) cam = Camera::main(engine), camLooked = true;
+            if (!cam) continue;
+            p = cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+        }
+        if (GameObject* hit = TopmostIn((*it)->gameObject(), p)) return hit;
+    }
+    return nullptr;
+}
+
+GameObject* UiInput::Deliver(GameObject& target, bool* acted) {
+    if (acted) *acted = false;
+    for (Transform* t = &target.transform(); t; t = t->parent()) {
+        GameObject& o = t->gameObject();
+        std::vector<Component*> list;
+        for (auto& c : o.components()) list.push_back(c.get());
+        bool took = false, widget = false;
+        for (Component* c : list) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (c->OnTap()) took = true;
+            if (dynamic_cast<Selectable*>(c)) widget = true;
+        }
+        if (took) {
+            if (acted) *acted = true;
+            return &o;
+        }
+        if (widget) return &o;
+        if (o.GetComponent<Canvas>()) break;  // taps do not leave their canvas
+    }
+    return nullptr;
+}
+
+bool UiInput::TapAtScreen(Engine& engine, Vec2 screen, GameObject** taker) {
+    if (taker) *taker = nullptr;
+    if (GameObject* ui = UiObjectAt(engine, screen)) {
+        GameObject* got = Deliver(*ui);
+        if (taker) *taker = got ? got : ui;
+        return true;
+    }
+    Camera* cam = Camera::main(engine);
+    if (!cam) return false;
+    Vec2 p = cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+
+    struct Candidate {
+        GameObject* object;
+        int order;
+        float z;
+        size_t seq;
+    };
+    std::vector<Candidate> hits;
+    auto add = [&](GameObject& o, int order) {
+        for (auto& h : hits)
+            if (h.object == &o) return;
+        hits.push_back({&o, order, o.transform().position().z, hits.size()});
+    };
+    for (SpriteRenderer* s : engine.FindObjectsOfType<SpriteRenderer>()) {
+        if (!s->isActiveAndEnabled()) continue;
+        Vec2 lo, hi;
+        s->Bounds(&lo, &hi);
+        if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y)
+            add(s->gameObject(), s->sortingOrder);
+    }
+    for (TapTarget* t : engine.FindObjectsOfType<TapTarget>())
+        if (t->isActiveAndEnabled() && t->Contains(p)) add(t->gameObject(), t->sortingOrder);
+    // Topmost first: higher order, then nearer the camera (smaller z), then later found.
+    std::sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.order != b.order) return a.order > b.order;
+        if (a.z != b.z) return a.z < b.z;
+        return a.seq > b.seq;
+    });
+    for (auto& h : hits) {
+        bool acted = false;
+        GameObject* got = Deliver(*h.object, &acted);
+        if (acted) {
+            if (taker) *taker = got;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- registration -----------------------------------------------------------------
+
+void RegisterUiComponents(ComponentRegistry& registry) {
+    registry.Add<Canvas>("Canvas");
+    registry.Add<UiRect>("UiRect");
+    registry.Add<Image>("Image");
+    registry.Add<Text>("Text");
+    registry.Add<Button>("Button");
+    registry.Add<Toggle>("Toggle");
+    registry.Add<Slider>("Slider");
+    registry.Add<Scrollbar>("Scrollbar");
+    registry.Add<Dropdown>("Dropdown");
+    registry.Add<InputField>("InputField");
+    registry.Add<TapTarget>("TapTarget");
+}
+
+// The widgets need no per-frame work: taps arrive through UiInput and OnTap.
 void InstallUi(Engine&) {}
 
 }  // namespace pelmora

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/platform_components.h"
 #include "platform/prefs.h"
+#include "platform/render.h"
 
 namespace pelmora {
 
@@ -27,6 +28,13 @@ std::unique_ptr<Engine> CreateEngine(const AppOptions& options, std::string* err
     auto engine = std::make_unique<Engine>(EngineConfig{options.contentDir, options.seed});
     RegisterAllComponents(engine->registry());
     InstallPlatformSystems(*engine);
+    if (auto* render = engine->GetSystem<RenderSystem>();
+        render && !render->SetScreen(options.screenWidth, options.screenHeight)) {
+        if (error)
+            *error = "--screen expects a positive WxH, got " + std::to_string(options.screenWidth) +
+                     "x" + std::to_string(options.screenHeight);
+        return nullptr;
+    }
     for (const auto& s : options.settings)
         if (!engine->settings().SetFromAssignment(s)) {
             if (error) *error = "--setting expects NAME=VALUE, got '" + s + "'";

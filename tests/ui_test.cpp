@@ -1,0 +1,230 @@
+// UI widgets: which object a tap reaches in an overlapping stack, and the widgets' handlers.
+#include "platform/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/platform_components.h"
+#include "platform/render.h"
+
+namespace pelmora {
+namespace {
+
+/// Takes every tap and counts them; answers the "SetMode" message with its argument.
+class TapCounter : public Component {
+  public:
+    int taps = 0;
+    int lastMode = -1;
+    bool OnTap() override {
+        ++taps;
+        return true;
+    }
+    void Messages(MessageTable& m) override {
+        m.On("SetMode", [this](const MessageTable::Arg& a) { lastMode = a.i; });
+    }
+};
+
+std::unique_ptr<Engine> MakeEngine() {
+    auto engine =
+        std::make_unique<Engine>(EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", 1});
+    engine->log().SetEcho(false);
+    RegisterUiComponents(engine->registry());
+    RegisterRenderComponents(engine->registry());
+    InstallUi(*engine);
+    InstallRender(*engine);
+    engine->registry().Add<TapCounter>("TapCounter");
+    return engine;
+}
+
+void Load(Engine& engine, const char* text) {
+    std::string err;
+    ASSERT_TRUE(engine.LoadSceneFromJson(nlohmann::json::parse(text), "test", &err)) << err;
+}
+
+// Two canvases drawn over the screen centre (540, 960), and a world marker under them at the
+// camera's centre. "Popup" comes first in the scene, so at equal order "Hud" is above it. The
+// "Hud" root takes taps that bubble up to it.
+const char* kStack = R"({"name": "T", "objects": [
+  {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+   "components": [{"type": "Camera", "orthographicSize": 5}]},
+  {"name": "Marker", "components": [{"type": "TapTarget"}, {"type": "TapCounter"}]},
+  {"name": "Popup", "components": [{"type": "Canvas"}], "children": [
+    {"name": "PopupBtn", "position": [540, 960, 0],
+     "components": [{"type": "UiRect", "size": [200, 200]}, {"type": "Image"}, {"type": "Button"}]}]},
+  {"name": "Hud", "components": [{"type": "Canvas"}, {"type": "TapCounter"}], "children": [
+    {"name": "Back", "position": [540, 960, 0],
+     "components": [{"type": "UiRect", "size": [400, 400]}, {"type": "Image"}, {"type": "Button"}]},
+    {"name": "Front", "position": [540, 960, 0],
+     "components": [{"type": "UiRect", "size": [200, 200]}, {"type": "Image"}, {"type": "Button"}],
+     "children": [{"name": "Label", "position": [540, 960, 0],
+       "components": [{"type": "UiRect", "size": [100, 50]}, {"type": "Text", "text": "Go"}]}]}]}
+]})";
+
+TEST(UiTap, ReachesTopmostActiveObject) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> setup;
+        Vec2 point;
+        bool taken;
+        const char* clicked;  // button clicked, "Marker" for the world object, "" for none
+    };
+    auto find = [](Engine& e, const char* path) { return e.FindIncludingInactive(path); };
+    const Case cases[] = {
+        {"later sibling above earlier", [](Engine&) {}, {620, 960}, true, "Front"},
+        {"label child bubbles to its button", [](Engine&) {}, {540, 960}, true, "Front"},
+        {"hidden top widget lets the tap through",
+         [&](Engine& e) { find(e, "Hud/Front")->SetActive(false); },
+         {540, 960},
+         true,
+         "Back"},
+        {"non-interactable button swallows the tap, its parent never sees it",
+         [&](Engine& e) { find(e, "Hud/Front")->GetComponent<Button>()->interactable = false; },
+         {540, 960},
+         true,
+         ""},
+        {"outside the front button the back one takes it",
+         [](Engine&) {},
+         {540, 1120},
+         true,
+         "Back"},
+        {"a graphic without a widget bubbles to the canvas root",
+         [&](Engine& e) { find(e, "Hud/Back")->GetComponent<Button>()->SetEnabled(false); },
+         {540, 1120},
+         true,
+         "Hud"},
+        {"higher canvas order wins over scene order",
+         [&](Engine& e) { find(e, "Popup")->GetComponent<Canvas>()->sortingOrder = 1; },
+         {540, 960},
+         true,
+         "PopupBtn"},
+        {"a disabled graphic catches nothing",
+         [&](Engine& e) {
+             find(e, "Hud/Front")->GetComponent<Image>()->SetEnabled(false);
+             find(e, "Hud/Front/Label")->SetActive(false);
+         },
+         {540, 960},
+         true,
+         "Back"},
+        {"no UI under the point: the world object takes it",
+         [&](Engine& e) {
+             find(e, "Hud")->SetActive(false);
+             find(e, "Popup")->SetActive(false);
+         },
+         {540, 960},
+         true,
+         "Marker"},
+        {"nothing under the point",
+         [&](Engine& e) { find(e, "Hud")->SetActive(false); },
+         {10, 10},
+         false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto engine = MakeEngine();
+        Load(*engine, kStack);
+        std::vector<std::string> clicks;
+        for (const char* path : {"Hud/Back", "Hud/Front", "Popup/PopupBtn"}) {
+            std::string name = find(*engine, path)->name();
+            find(*engine, path)->GetComponent<Button>()->onClick.AddListener([&clicks, name] {
+                clicks.push_back(name);
+            });
+        }
+        c.setup(*engine);
+        bool taken = UiInput::TapAtScreen(*engine, c.point);
+        for (const char* counter : {"Hud", "Marker"})
+            if (find(*engine, counter)->GetComponent<TapCounter>()->taps > 0)
+                clicks.push_back(counter);
+        EXPECT_EQ(taken, c.taken);
+        std::vector<std::string> want;
+        if (*c.clicked) want.push_back(c.clicked);
+        EXPECT_EQ(clicks, want);
+    }
+}
+
+TEST(UiTap, WorldSpaceCanvasUsesTheCamera) {
+    auto engine = MakeEngine();
+    Load(*engine, R"({"name": "T", "objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [2, 0, -10],
+       "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"name": "Stage", "components": [{"type": "Canvas", "worldSpace": true}], "children": [
+        {"name": "Mark", "position": [2, 0, 0], "components": [
+          {"type": "UiRect", "size": [1, 1]}, {"type": "Image"}, {"type": "TapCounter"}]}]}]})");
+    auto* counter = engine->Find("Stage/Mark")->GetComponent<TapCounter>();
+    EXPECT_TRUE(UiInput::TapAtScreen(*engine, {540, 960}));
+    EXPECT_FALSE(UiInput::TapAtScreen(*engine, {900, 960}));  // 2.8 units to the right
+    EXPECT_EQ(counter->taps, 1);
+}
+
+TEST(UiWidgets, ToggleAndDropdownTapsActLikeAFinger) {
+    auto engine = MakeEngine();
+    Load(*engine, R"({"name": "T", "objects": [
+      {"name": "Sound", "components": [{"type": "Toggle", "isOn": true}]},
+      {"name": "Caption", "components": [{"type": "Text"}]},
+      {"name": "Lang", "components": [{"type": "Dropdown", "options": ["A", "B"], "value": 1,
+                                        "captionText": "Caption"}]}]})");
+    auto* toggle = engine->Find("Sound")->GetComponent<Toggle>();
+    std::vector<bool> toggled;
+    toggle->onValueChanged.AddListener([&](bool on) { toggled.push_back(on); });
+    EXPECT_TRUE(toggle->OnTap());
+    toggle->SetIsOn(false);  // no change: no call
+    EXPECT_TRUE(toggle->OnTap());
+    EXPECT_EQ(toggled, (std::vector<bool>{false, true}));
+    toggle->interactable = false;
+    EXPECT_FALSE(toggle->OnTap());
+    EXPECT_TRUE(toggle->isOn());
+
+    auto* drop = engine->Find("Lang")->GetComponent<Dropdown>();
+    auto* caption = engine->Find("Caption")->GetComponent<Text>();
+    EXPECT_EQ(caption->text, "B");  // shown on waking
+    std::vector<int> chosen;
+    drop->onValueChanged.AddListener([&](int v) { chosen.push_back(v); });
+    drop->ClearOptions();  // back to 0 without a call
+    drop->AddOptions({"English", "French", "German"});
+    drop->SetValueWithoutNotify(2);
+    EXPECT_EQ(caption->text, "German");
+    EXPECT_TRUE(drop->OnTap());  // wraps to the first option
+    drop->SetValue(7);           // clamped to the last
+    drop->SetValue(2);           // unchanged: no call
+    EXPECT_EQ(chosen, (std::vector<int>{0, 2}));
+    EXPECT_EQ(drop->selectedText(), "German");
+    drop->ClearOptions();
+    EXPECT_FALSE(drop->OnTap());  // nothing to choose
+}
+
+TEST(UiWidgets, SliderClampsAndNotifiesOnChangeOnly) {
+    auto engine = MakeEngine();
+    Load(*engine, R"({"name": "T", "objects": [
+      {"name": "Bar", "components": [{"type": "Slider", "minValue": 0, "maxValue": 10,
+                                       "value": 15, "wholeNumbers": true}]}]})");
+    auto* slider = engine->Find("Bar")->GetComponent<Slider>();
+    EXPECT_EQ(slider->value(), 10);  // the file's value is clamped on waking
+    std::vector<float> seen;
+    slider->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+    slider->SetValue(3.4f);
+    slider->SetValue(2.6f);  // rounds to 3 again: no call
+    slider->SetValue(-5);
+    EXPECT_EQ(seen, (std::vector<float>{3, 0}));
+    EXPECT_FLOAT_EQ(slider->normalizedValue(), 0);
+}
+
+TEST(UiWidgets, SceneListenersSendTheirMessage) {
+    auto engine = MakeEngine();
+    Load(*engine, R"({"name": "T", "objects": [
+      {"name": "Menu", "components": [{"type": "TapCounter"}]},
+      {"name": "Troll", "components": [{"type": "Button",
+        "onClickObjects": ["Menu"], "onClickMessages": ["SetMode 3"]}]},
+      {"name": "Broken", "components": [{"type": "Button",
+        "onClickObjects": ["Menu", "Menu"], "onClickMessages": ["SetMode 1"]}]}]})");
+    EXPECT_TRUE(engine->log().Contains("'Broken', field 'Button.onClickMessages'"));
+    engine->Find("Troll")->GetComponent<Button>()->OnTap();
+    EXPECT_EQ(engine->Find("Menu")->GetComponent<TapCounter>()->lastMode, 3);
+}
+
+}  // namespace
+}  // namespace pelmora
