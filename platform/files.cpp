@@ -161,6 +161,48 @@ bool DataFolder::WriteText(std::string_view relativePath, std::string_view text,
     return true;
 }
 
+bool DataFolder::AppendText(std::string_view relativePath, std::string_view text,
+                            std::string* error) {
+    std::string path = Path(relativePath);
+    if (path.empty()) {
+        SetError(error,
+                 "files: refused path outside the data folder: " + std::string(relativePath));
+        return false;
+    }
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        SetError(error, "files " + path + ": cannot create folder " + folder + ": " + ec.message());
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, "files " + path + ": cannot open for appending: " + std::strerror(errno));
+        return false;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int e = errno;
+            ::close(fd);
+            SetError(error, "files " + path + ": cannot append: " + std::strerror(e));
+            return false;
+        }
+        done += size_t(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    int e = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        SetError(error, "files " + path + ": cannot append: " + std::strerror(e));
+        return false;
+    }
+    return true;
+}
+
 bool DataFolder::CreateFolder(std::string_view relativePath, std::string* error) {
     std::string path = Path(relativePath);
     if (path.empty()) {

@@ -44,6 +44,12 @@ class DataFolder {
     bool WriteText(std::string_view relativePath, std::string_view text,
                    std::string* error = nullptr);
 
+    /// Appends `text` to the end of the file (append mode, then fsync), creating it and any
+    /// missing parent folders. False with `error` on failure; a failed call may leave part of
+    /// `text` at the end.
+    bool AppendText(std::string_view relativePath, std::string_view text,
+                    std::string* error = nullptr);
+
     /// Creates the folder and any missing parents; true when it exists afterwards.
     bool CreateFolder(std::string_view relativePath, std::string* error = nullptr);
 

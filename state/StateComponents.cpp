@@ -1,7 +1,11 @@
 #include "apps/common/game_components.h"
+#include "platform/registry.h"
+#include "state/PelmoraData.h"
 
 namespace pelmora {
 
-void RegisterStateComponents(ComponentRegistry&) {}
+void RegisterStateComponents(ComponentRegistry& registry) {
+    registry.Add<PelmoraData>("PelmoraData");
+}
 
 }  // namespace pelmora

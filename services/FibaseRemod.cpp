@@ -1,0 +1,154 @@
+#include "services/FibaseRemod.h"
+
+#include "platform/device.h"
+#include "platform/prefs.h"
+#include "state/PelmoraData.h"
+#include "state/PrefsKeys.h"
+
+namespace pelmora {
+
+Ref<FibaseRemod> FibaseRemod::instance;
+
+void FibaseRemod::Fields(FieldVisitor& v) {
+    v.Field("idConfigaAndroi", idConfigaAndroi);
+    v.Field("idConfigIOS", idConfigIOS);
+    v.Field("getDataConfix", getDataConfix);
+    v.Field("isShowrate", isShowrate);
+    v.Field("rate", rate);
+    v.Field("txxt", txxt);
+}
+
+void FibaseRemod::Messages(MessageTable& t) {
+    t.On("OnshowRate", [this] { OnshowRate(); });
+    t.On("ShowRate", [this] { ShowRate(); });
+}
+
+void FibaseRemod::Awake() {
+    instance = this;
+    dataConfig = ApiLoadForPelmora::BuiltIn(engine());
+    if (idConfigaAndroi.empty())
+        idConfigaAndroi = engine().settings().GetString("remoteConfigKey", "pelmora_data");
+    idConfig = idConfigaAndroi;
+}
+
+void FibaseRemod::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void FibaseRemod::Start() {
+    log().Info(dataConfig.ToJson());
+    std::string why;
+    provider_ = MakeRemoteConfigProvider(engine(), idConfig, &why);
+    if (!provider_) {
+        dependencyStatus = RemoteDependencyStatus::Unavailable;
+        log().Error(std::string("Could not resolve all remote configuration dependencies: ") +
+                    ToString(dependencyStatus) + " (" + why + ")");
+    } else {
+        Ref<FibaseRemod> self(this);
+        provider_->CheckDependencies([self](RemoteDependencyStatus status) {
+            if (!self) return;
+            self->dependencyStatus = status;
+            if (status == RemoteDependencyStatus::Available)
+                self->InitializeFirebase();
+            else
+                self->log().Error(
+                    std::string("Could not resolve all remote configuration dependencies: ") +
+                    ToString(status));
+        });
+    }
+    StartRoutine(ReadDataConfig());
+}
+
+void FibaseRemod::Update() {
+    if (provider_) provider_->Poll();
+}
+
+void FibaseRemod::InitializeFirebase() {
+    provider_->SetDefaults({{idConfig, dataConfig.ToJson()}});
+    if (!getDataConfix) return;
+    if (!engine().device().IsNetworkReachable()) {
+        log().Info(" No Fetch!! Check internet connection!");
+        return;
+    }
+    log().Info("Fetching data...");
+    Ref<FibaseRemod> self(this);
+    provider_->Fetch(0, [self](const RemoteFetchResult& result) {
+        if (self) self->FetchComplete(result);
+    });
+}
+
+void FibaseRemod::FetchComplete(const RemoteFetchResult& result) {
+    if (!result.completed) {
+        log().Error("Retrieval hasn't finished.");
+        return;
+    }
+    if (provider_->LastFetchStatus() != RemoteFetchStatus::Success) {
+        std::string line = std::string("FetchComplete was unsuccessful\nLastFetchStatus: ") +
+                           ToString(provider_->LastFetchStatus());
+        if (!result.message.empty()) line += " (" + result.message + ")";
+        log().Error(line);
+        return;
+    }
+    Ref<FibaseRemod> self(this);
+    provider_->Activate([self](bool) {
+        if (!self) return;
+        self->log().Info("Remote data loaded and ready for use. Last fetch time " +
+                         self->provider_->LastFetchTime() + ".");
+        self->isFetchComplete = true;
+    });
+}
+
+Routine FibaseRemod::ReadDataConfig() {
+    co_await WaitUntil([this] { return isFetchComplete; });
+    std::string value = provider_->GetString(idConfig);
+    log().Info("----" + value);
+    txxtText = value;
+    SetLabel();
+
+    // The document comes from outside: a text that is not a JSON object replaces nothing,
+    // and single bad members keep their initial values.
+    nlohmann::json doc = nlohmann::json::parse(value, nullptr, /*allow_exceptions*/ false);
+    std::string source = "remote configuration key " + idConfig;
+    if (doc.is_discarded() || !doc.is_object()) {
+        log().Error(source + ": the document is not a JSON object; keeping the current record");
+        co_return;
+    }
+    std::vector<std::string> problems;
+    ApiLoadForPelmora fresh = ApiLoadForPelmora::FromJson(doc, source, &problems);
+    for (const auto& p : problems) log().Error(p);
+    dataConfig = fresh;
+
+    txxtText += " |" + std::to_string(dataConfig.timeShowAd) + " |" +
+                std::to_string(dataConfig.coinFirtOpen);
+    SetLabel();
+    if (dataConfig.levelLoadStory.size() > 5 && PelmoraData::instance)
+        PelmoraData::instance->setListLevelSroyFistOpen = dataConfig.levelLoadStory;
+    PrefsStore& prefs = engine().prefs();
+    if (prefs.GetInt(PrefsKeys::IS_FIRST_Play) == 0) {
+        prefs.SetInt(PrefsKeys::COIN, dataConfig.coinFirtOpen);
+        prefs.SetInt(PrefsKeys::IS_FIRST_Play, 1);
+    }
+}
+
+void FibaseRemod::SetLabel() {
+    // The label widget shows `txxtText` once the UI module provides text labels; until then
+    // the text is kept on the component for the log and the tests.
+    if (txxt) txxt->SendMessage("SetText", MessageTable::Arg{0, 0, txxtText});
+}
+
+void FibaseRemod::OnshowRate() {
+    if (rate) rate->SetActive(true);
+}
+
+void FibaseRemod::ShowRate() {
+    if (!isShowrate) return;
+    log().Info("showw rate");
+    engine().prefs().SetInt(PrefsKeys::RATED, 1);
+}
+
+ApiLoadForPelmora FibaseRemod::CurrentConfig(Engine& engine) {
+    if (instance) return instance->dataConfig;
+    return ApiLoadForPelmora::BuiltIn(engine);
+}
+
+}  // namespace pelmora
