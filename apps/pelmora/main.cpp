@@ -1,0 +1,380 @@
+// pelmora: the game window. Boots the game in a portrait SDL2 window, draws every frame,
+// routes mouse and touch taps to the UI, plays the synthesised sound, and serves tests and bug
+// reports with scripted runs, screenshots and frame-time statistics.
+//
+//   pelmora [--content DIR] [--data-dir DIR] [--seed N] [--setting NAME=VALUE] [--set KEY=VALUE]
+//           [--scene NAME] [--screen WxH] [--window WxH] [--script FILE]
+//           [--screenshot FILE.png|FILE.bmp --after SECONDS] [--stats] [--mute]
+//           [--render-thumbnails DIR]
+//   pelmora --check-glyphs [TEXT...]
+//
+// --check-glyphs renders each language name (or each TEXT) through the real font path and
+// prints the code points no font provides; it exits 1 when any is missing.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/common/app.h"
+#include "apps/common/script_runner.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_renderer.h"
+#include "platform/sdl_text.h"
+#include "platform/sdl_window.h"
+#include "platform/ui.h"
+
+using namespace pelmora;
+
+namespace {
+
+struct Args {
+    std::string content, dataDir, scene, script, screenshot, thumbnails;
+    std::string screen, window = "540x960";
+    std::vector<std::string> settings, sets, glyphTexts;
+    uint64_t seed = 1;
+    double after = 0;
+    bool stats = false, checkGlyphs = false, mute = false;
+};
+
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: pelmora [--content DIR] [--data-dir DIR] [--seed N] [--setting NAME=VALUE]\n"
+        "               [--set KEY=VALUE] [--scene NAME] [--screen WxH] [--window WxH]\n"
+        "               [--script FILE] [--screenshot FILE --after SECONDS] [--stats]\n"
+        "               [--mute] [--render-thumbnails DIR]\n"
+        "       pelmora --check-glyphs [TEXT...]\n");
+    return 2;
+}
+
+bool ParseArgs(int argc, char** argv, Args* a) {
+    for (int i = 1; i < argc; ++i) {
+        std::string s = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (s == "--stats")
+            a->stats = true;
+        else if (s == "--mute")
+            a->mute = true;
+        else if (s == "--check-glyphs")
+            a->checkGlyphs = true;
+        else if (a->checkGlyphs && s.rfind("--", 0) != 0)
+            a->glyphTexts.push_back(s);
+        else if (s == "--content") {
+            if (!value(&a->content)) return false;
+        } else if (s == "--data-dir") {
+            if (!value(&a->dataDir)) return false;
+        } else if (s == "--scene") {
+            if (!value(&a->scene)) return false;
+        } else if (s == "--script") {
+            if (!value(&a->script)) return false;
+        } else if (s == "--screenshot") {
+            if (!value(&a->screenshot)) return false;
+        } else if (s == "--render-thumbnails") {
+            if (!value(&a->thumbnails)) return false;
+        } else if (s == "--screen") {
+            if (!value(&a->screen)) return false;
+        } else if (s == "--window") {
+            if (!value(&a->window)) return false;
+        } else if (s == "--setting") {
+            if (!value(&v)) return false;
+            a->settings.push_back(v);
+        } else if (s == "--set") {
+            if (!value(&v)) return false;
+            a->sets.push_back(v);
+        } else if (s == "--seed") {
+            if (!value(&v)) return false;
+            a->seed = std::strtoull(v.c_str(), nullptr, 10);
+        } else if (s == "--after") {
+            if (!value(&v)) return false;
+            char* end = nullptr;
+            a->after = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end || a->after < 0) return false;
+        } else {
+            std::fprintf(stderr, "pelmora: unknown option '%s'\n", s.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The fifteen languages the game speaks, by their own names.
+const char* const kLanguageNames[] = {"العربية",          "English",  "Français", "Deutsch",
+                                      "Bahasa Indonesia", "日本語",   "한국어",   "Português",
+                                      "Русский",          "Español",  "ไทย",      "Türkçe",
+                                      "Tiếng Việt",       "简体中文", "繁體中文"};
+
+int CheckGlyphs(const Args& a) {
+    std::string error;
+    SdlText text(nullptr, &error);
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    std::vector<std::string> texts = a.glyphTexts;
+    if (texts.empty()) texts.assign(std::begin(kLanguageNames), std::end(kLanguageNames));
+    int bad = 0;
+    for (const auto& t : texts) {
+        text.SetHanStyleForLanguage(t == "日本語" ? "ja" : t == "繁體中文" ? "zh-Hant" : "zh");
+        std::vector<std::string> files;
+        auto missing = text.MissingGlyphs(t, &files);
+        std::string fontList;
+        for (auto& f : files)
+            fontList +=
+                (fontList.empty() ? "" : ", ") + std::filesystem::path(f).filename().string();
+        if (missing.empty()) {
+            std::printf("ok       %s  (%s)\n", t.c_str(), fontList.c_str());
+        } else {
+            ++bad;
+            std::printf("MISSING  %s:", t.c_str());
+            for (uint32_t c : missing) std::printf(" U+%04X", c);
+            std::printf("\n");
+        }
+    }
+    std::printf("%zu texts, %d with missing glyphs\n", texts.size(), bad);
+    return bad == 0 ? 0 : 1;
+}
+
+/// Frame times in milliseconds, summarised at exit: every frame, and without the first half
+/// second (fonts and textures being made).
+struct FrameStats {
+    std::vector<double> ms;
+    static void Line(const char* what, std::vector<double> sorted, int shapes) {
+        if (sorted.empty()) return;
+        std::sort(sorted.begin(), sorted.end());
+        auto pct = [&](double p) {
+            size_t i = size_t(p / 100.0 * double(sorted.size() - 1) + 0.5);
+            return sorted[std::min(i, sorted.size() - 1)];
+        };
+        double sum = 0;
+        for (double v : sorted) sum += v;
+        std::printf(
+            "%s: frames %zu  mean %.2f ms  p50 %.2f  p90 %.2f  p99 %.2f  max %.2f ms"
+            "  (last frame %d shapes)\n",
+            what, sorted.size(), sum / double(sorted.size()), pct(50), pct(90), pct(99),
+            sorted.back(), shapes);
+    }
+    void Print(int shapes) const {
+        Line("frame time, all", ms, shapes);
+        if (ms.size() > 60) Line("frame time, warm", {ms.begin() + 30, ms.end()}, shapes);
+    }
+};
+
+bool ParseSize(const std::string& s, int* w, int* h) {
+    return std::sscanf(s.c_str(), "%dx%d", w, h) == 2 && *w > 0 && *h > 0;
+}
+
+std::string TempDataDir() {
+    char tmpl[] = "/tmp/pelmora-window-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    return dir ? dir : "/tmp/pelmora-window";
+}
+
+/// The running app: engine, window, drawing, sound and input routing.
+struct App {
+    Args args;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<SdlText> text;
+    std::unique_ptr<SdlRenderer> renderer;
+    SdlAudio audio;
+    FrameStats stats;
+    bool quit = false;
+    double shownSeconds = 0;  // frame time since the boot scene loaded
+
+    SystemDevice* device() { return dynamic_cast<SystemDevice*>(&engine->device()); }
+
+    void HandleEvents() {
+        WindowEvents ev = window->Poll();
+        if (ev.quit) quit = true;
+        if (auto* d = device()) d->SetBackKeyDown(ev.backPressed);
+        for (Vec2 tap : ev.taps) {
+            Vec2 screen;
+            if (!renderer->WindowToScreen(*engine, tap, &screen)) continue;
+            UiInput::TapAtScreen(*engine, screen);
+        }
+    }
+
+    /// One frame of `dt` seconds: input, the engine, drawing; `present` shows it.
+    void Frame(float dt, bool present = true) {
+        double start = window->Seconds();
+        HandleEvents();
+        engine->Frame(dt);
+        shownSeconds += dt;
+        UpdateLanguage();
+        renderer->Draw(*engine);
+        if (present) window->Present();
+        stats.ms.push_back((window->Seconds() - start) * 1000.0);
+    }
+
+    /// The CJK face follows the game's language (stored key "LANGUAGE" when the locale code
+    /// sets it, else the device locale).
+    void UpdateLanguage() {
+        if (engine->time().frameCount % 30 != 1) return;
+        std::string lang = engine->prefs().GetString("LANGUAGE", "");
+        if (lang.empty()) lang = engine->device().LocaleName();
+        text->SetHanStyleForLanguage(lang);
+    }
+
+    bool Screenshot() {
+        std::string error;
+        renderer->Draw(*engine);
+        if (!window->SaveScreenshot(args.screenshot, &error)) {
+            std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+            return false;
+        }
+        std::printf("pelmora: saved %s after %.2f s\n", args.screenshot.c_str(), shownSeconds);
+        return true;
+    }
+};
+
+int RenderThumbnails(App& app) {
+    namespace fs = std::filesystem;
+    struct Mode {
+        const char* prefix;
+        const char* folder;
+    };
+    const Mode modes[] = {{"StoryLv", "lv"}, {"TrollLv", "trolllv"}, {"Level", "lvdomino"}};
+    int made = 0;
+    for (const auto& name : app.engine->content().List("scenes", ".json")) {
+        for (const Mode& m : modes) {
+            std::string prefix = m.prefix;
+            if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) continue;
+            std::string number = name.substr(prefix.size());
+            if (number.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::string error;
+            if (!app.engine->LoadSceneNow(name, &error)) {
+                std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+                continue;
+            }
+            for (int i = 0; i < 60; ++i) app.Frame(1.0f / 60.0f, false);
+            fs::create_directories(fs::path(app.args.thumbnails) / m.folder);
+            std::string file =
+                (fs::path(app.args.thumbnails) / m.folder / (number + ".png")).string();
+            app.renderer->Draw(*app.engine);
+            if (app.window->SaveScreenshot(file, &error))
+                ++made;
+            else
+                std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+        }
+    }
+    std::printf("pelmora: rendered %d thumbnails into %s\n", made, app.args.thumbnails.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    App app;
+    Args& a = app.args;
+    if (!ParseArgs(argc, argv, &a)) return Usage();
+    if (a.checkGlyphs) return CheckGlyphs(a);
+
+    AppOptions o;
+    o.contentDir = a.content;
+    o.dataDir = a.dataDir;
+    // Scripted and screenshot runs never touch the player's own progress.
+    if (o.dataDir.empty() && (!a.script.empty() || !a.screenshot.empty() || !a.thumbnails.empty()))
+        o.dataDir = TempDataDir();
+    o.seed = a.seed;
+    o.headless = false;
+    o.settings = a.settings;
+    o.prefsSeeds = a.sets;
+    std::string error;
+    app.engine = CreateEngine(o, &error);
+    if (!app.engine) {
+        std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+        return 2;
+    }
+    Engine& engine = *app.engine;
+    if (!a.screen.empty()) {
+        int w, h;
+        auto* rs = engine.GetSystem<RenderSystem>();
+        if (!ParseSize(a.screen, &w, &h) || !rs || !rs->SetScreen(w, h)) {
+            std::fprintf(stderr, "pelmora: --screen expects WxH, got '%s'\n", a.screen.c_str());
+            return 2;
+        }
+    }
+    WindowOptions wo;
+    if (!ParseSize(a.window, &wo.width, &wo.height)) {
+        std::fprintf(stderr, "pelmora: --window expects WxH, got '%s'\n", a.window.c_str());
+        return 2;
+    }
+    app.window = SdlWindow::Open(wo, &error);
+    if (!app.window) {
+        std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+        return 2;
+    }
+    error.clear();
+    app.text = std::make_unique<SdlText>(app.window->renderer(), &error);
+    if (!error.empty()) std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+    app.renderer = std::make_unique<SdlRenderer>(*app.window, *app.text);
+    if (!a.mute) {
+        error.clear();
+        if (!app.audio.Open(&error))
+            std::fprintf(stderr, "pelmora: %s (playing silently)\n", error.c_str());
+    }
+    app.audio.Attach(engine);
+
+    if (!a.thumbnails.empty()) {
+        int rc = RenderThumbnails(app);
+        app.audio.Detach(engine);
+        return rc;
+    }
+
+    std::string scene = a.scene.empty() ? BootSceneName(engine) : a.scene;
+    if (!engine.LoadSceneNow(scene, &error)) {
+        std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+        return 1;
+    }
+
+    int rc = 0;
+    if (!a.script.empty()) {
+        // Scripts run at the simulator's fixed 1/60 s so they play the same in both.
+        ScriptRunner runner(engine, std::cout, [&] { app.Frame(1.0f / 60.0f); });
+        std::ifstream in(a.script);
+        bool ok = false;
+        if (!in) {
+            std::fprintf(stderr, "pelmora: cannot read script '%s'\n", a.script.c_str());
+            rc = 2;
+        } else {
+            ok = runner.Run(in);
+            rc = ok ? 0 : 1;
+        }
+        while (ok && !a.screenshot.empty() && app.shownSeconds + 1e-9 < a.after && !app.quit)
+            app.Frame(1.0f / 60.0f);
+        if (!a.screenshot.empty() && rc != 2 && !app.Screenshot()) rc = 2;
+    } else {
+        double last = app.window->Seconds();
+        while (!app.quit) {
+            double now = app.window->Seconds();
+            float dt = float(std::min(0.1, now - last));
+            last = now;
+            if (!a.screenshot.empty() && app.shownSeconds + dt >= a.after) {
+                // The shot is taken of the frame that reaches --after.
+                app.Frame(dt, false);
+                if (!app.Screenshot()) rc = 2;
+                break;
+            }
+            app.Frame(dt);
+            int fps = std::max(1, engine.time().targetFrameRate);
+            double spare = 1.0 / fps - (app.window->Seconds() - now);
+            if (spare > 0.001) app.window->Sleep(spare);
+        }
+    }
+    engine.prefs().Flush();
+    if (a.stats) app.stats.Print(app.renderer->lastShapeCount());
+    app.audio.Detach(engine);
+    if (rc == 0 && !engine.log().Errors().empty()) rc = 1;
+    return rc;
+}

@@ -1,0 +1,75 @@
+// sdl_renderer.h - draws a frame of the game: the world through the main camera as a cartoon
+// stage (sky, props from their sprites and colliders, characters from their animator skeleton,
+// ropes, effects) and the UI on top.
+//
+// The view keeps the engine screen's aspect and is letterboxed into the window, so the camera
+// director's fit (which reads the engine screen) frames the scene the same on any window size.
+// Without a main camera the view is centred on the origin, 5 units high each way.
+//
+// Dependencies: SDL2 (SDL_RenderGeometry), sdl_text for labels.
+// Limitations: flat 2D drawing; 3D objects are drawn projected on the camera plane, farther
+// ones (larger z) first.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/math.h"
+
+struct SDL_Texture;
+
+namespace pelmora {
+
+class Engine;
+class SdlWindow;
+class SdlText;
+
+/// The visible rectangle of the engine screen inside the window, in window pixels.
+struct Viewport {
+    float x = 0, y = 0, w = 1, h = 1;
+    float scale = 1;  ///< window pixels per engine screen pixel
+};
+
+class SdlRenderer {
+  public:
+    SdlRenderer(SdlWindow& window, SdlText& text);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    /// Draws the whole frame (does not present it).
+    void Draw(Engine& engine);
+    /// Where the engine screen sits in the window now.
+    Viewport ViewportFor(Engine& engine) const;
+    /// A window pixel (top-left origin) as an engine screen pixel (bottom-left origin, y up);
+    /// false when it falls on the letterbox bars.
+    bool WindowToScreen(Engine& engine, Vec2 window, Vec2* screen) const;
+    /// A window pixel as a world point seen by the main camera.
+    Vec2 WindowToWorld(Engine& engine, Vec2 window) const;
+    /// How many shapes the last frame drew (for --stats).
+    int lastShapeCount() const { return shapes_; }
+
+  private:
+    struct View;
+    void DrawWorld(Engine& engine, const View& view);
+    void DrawUi(Engine& engine, const Viewport& vp);
+    void DrawSky(const Viewport& vp, Color top, Color bottom, float seconds);
+
+    /// Textures drawn once and copied every frame.
+    struct Cache {
+        SDL_Texture* sky = nullptr;
+        SDL_Texture* cloud = nullptr;
+        uint32_t skyKey = 0;
+        int cloudW = 0, cloudH = 0;
+        Cache() = default;
+        Cache(const Cache&) = delete;
+        Cache& operator=(const Cache&) = delete;
+        ~Cache();
+    };
+    Cache cache_;
+
+    SdlWindow& window_;
+    SdlText& text_;
+    int shapes_ = 0;
+};
+
+}  // namespace pelmora
