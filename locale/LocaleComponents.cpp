@@ -1,7 +1,15 @@
 #include "apps/common/game_components.h"
+#include "locale/LanguageManager.h"
+#include "locale/LocalizedText.h"
+#include "locale/StringLocalizationComponent.h"
+#include "platform/registry.h"
 
 namespace pelmora {
 
-void RegisterLocaleComponents(ComponentRegistry&) {}
+void RegisterLocaleComponents(ComponentRegistry& registry) {
+    registry.Add<LanguageManager>("LanguageManager");
+    registry.Add<StringLocalizationComponent>("StringLocalizationComponent");
+    registry.Add<LocalizedText>("LocalizedText");
+}
 
 }  // namespace pelmora

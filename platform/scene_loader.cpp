@@ -679,17 +679,23 @@ GameObject* CloneTree(Engine& engine, const GameObject& original, Transform* par
     std::map<const GameObject*, GameObject*> map;
     std::vector<std::pair<const GameObject*, GameObject*>> order;
     GameObject* root = CloneObjects(engine, original, parent, map, order);
+    // Every component exists before any field is copied, so references to components of
+    // objects later in the tree (or later on the same object) find their copies.
+    std::vector<std::pair<Component*, Component*>> copies;
     for (auto& [src, dst] : order) {
         for (auto& c : src->components()) {
             if (c->isDestroyed()) continue;
             const std::string* name = engine.registry().Find(c->typeName());
             Component* nc = dst->AttachDormant(engine.registry().Create(c->typeName()), name);
             nc->SetEnabled(c->enabled());
-            CopyReader reader;
-            c->Fields(reader);
-            CopyWriter writer(reader.values, map);
-            nc->Fields(writer);
+            copies.emplace_back(c.get(), nc);
         }
+    }
+    for (auto& [c, nc] : copies) {
+        CopyReader reader;
+        c->Fields(reader);
+        CopyWriter writer(reader.values, map);
+        nc->Fields(writer);
     }
     return root;
 }

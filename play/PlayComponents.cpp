@@ -1,7 +1,51 @@
 #include "apps/common/game_components.h"
+#include "platform/registry.h"
+#include "play/ChooseEnamy.h"
+#include "play/Dieth.h"
+#include "play/EnamyChoseManager.h"
+#include "play/Managerlv.h"
+#include "play/UIchoose.h"
+#include "play/Uimanager.h"
+
+// Loading screen, boot, menu and level list.
+#include "play/AndroidBackButton.h"
+#include "play/HidePanel.h"
+#include "play/HideToast.h"
+#include "play/ListLevel.h"
+#include "play/LoadingLevel.h"
+#include "play/LoadingMan.h"
+#include "play/LoadingPanel.h"
+#include "play/NextAuto.h"
+#include "play/ObjectShowInfor.h"
+#include "play/PersistAcrossScenes.h"
+#include "play/ScaleObjectWhenshow.h"
+#include "play/UImanagerMain.h"
+#include "play/UpshowInfo.h"
 
 namespace pelmora {
 
-void RegisterPlayComponents(ComponentRegistry&) {}
+void RegisterPlayComponents(ComponentRegistry& registry) {
+    registry.Add<Managerlv>("Managerlv");
+    registry.Add<Uimanager>("Uimanager");
+    registry.Add<EnamyChoseManager>("EnamyChoseManager");
+    registry.Add<ChooseEnamy>("ChooseEnamy");
+    registry.Add<UIchoose>("UIchoose");
+    registry.Add<Dieth>("Dieth");
+
+    // Loading screen, boot, menu and level list.
+    registry.Add<LoadingLevel>("LoadingLevel");
+    registry.Add<LoadingPanel>("LoadingPanel");
+    registry.Add<LoadingMan>("LoadingMan");
+    registry.Add<UImanagerMain>("UImanagerMain");
+    registry.Add<ListLevel>("ListLevel");
+    registry.Add<AndroidBackButton>("AndroidBackButton");
+    registry.Add<HidePanel>("HidePanel");
+    registry.Add<HideToast>("HideToast");
+    registry.Add<PersistAcrossScenes>("PersistAcrossScenes");
+    registry.Add<ScaleObjectWhenshow>("ScaleObjectWhenshow");
+    registry.Add<ObjectShowInfor>("ObjectShowInfor");
+    registry.Add<NextAuto>("NextAuto");
+    registry.Add<UpshowInfo>("UpshowInfo");
+}
 
 }  // namespace pelmora

@@ -94,7 +94,7 @@ TEST_F(SimTest, PlayRunsAScriptAndKeepsTheStoredKeys) {
                                "expect-scene Sample\n"
                                "prefs\n");
     Result r = Sim("play --data-dir '" + data + "' --set KEY=5 --set NAME=pelmora --content '" +
-                   content() + "' --script '" + script + "'");
+                   content() + "' --setting bootScene=Sample --script '" + script + "'");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("KEY = 5"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("NAME = pelmora"), std::string::npos) << r.out;

@@ -5,6 +5,8 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "play/ChooseEnamy.h"
+#include "play/Uimanager.h"
 
 namespace pelmora {
 
@@ -43,6 +45,10 @@ const std::vector<ConditionRow>& Conditions() {
         {"scene", [](Engine& e, const std::string& a) { return e.activeSceneName() == a; }},
         {"log", [](Engine& e, const std::string& a) { return e.log().Contains(a); }},
         {"active", [](Engine& e, const std::string& a) { return e.Find(a) != nullptr; }},
+        {"verdict",
+         [](Engine&, const std::string&) {
+             return Uimanager::instance && Uimanager::instance->verdictShown();
+         }},
     };
     return rows;
 }
@@ -137,6 +143,22 @@ const std::vector<CommandRow>& Commands() {
                  return false;
              }
              return true;
+         }},
+        {"pick", "pick NAME",
+         [](ScriptRunner& r, const std::vector<std::string>& w, std::string* error) {
+             if (w.size() < 2) {
+                 *error = "usage: pick NAME";
+                 return false;
+             }
+             std::string name = Rest(w, 1);
+             for (ChooseEnamy* marker : r.engine().FindObjectsOfType<ChooseEnamy>())
+                 if (marker->taget && marker->taget->gameObject().name() == name &&
+                     marker->isActiveAndEnabled()) {
+                     marker->OnTap();
+                     return true;
+                 }
+             *error = "no choice marker over a character named '" + name + "'";
+             return false;
          }},
         {"prefs", "prefs",
          [](ScriptRunner& r, const std::vector<std::string>&, std::string*) {

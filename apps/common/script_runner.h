@@ -5,8 +5,9 @@
 //   tap PATH               tap the active object with that name or path
 //   back                   press the Back key for one frame
 //   expect-scene NAME      error unless NAME is the active scene
+//   pick NAME              tap the choice marker over the character named NAME
 //   prefs                  print every stored key
-// Conditions: `scene NAME`, `log TEXT`, `active PATH`.
+// Conditions: `scene NAME`, `log TEXT`, `active PATH`, `verdict` (the level's verdict is shown).
 // Blank lines and lines starting with '#' are skipped. Every command and condition is a row
 // of one table (script_runner.cpp), so adding one is adding a row.
 #pragma once

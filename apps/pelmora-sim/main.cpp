@@ -5,6 +5,7 @@
 //   pelmora-sim run SCENE [--seed N] [--seconds S] [--data-dir DIR] [--trace]
 //   pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]
 //   pelmora-sim prefs [--data-dir DIR]
+//   pelmora-sim orders [--data-dir DIR]
 // Every command takes --content DIR, --setting NAME=VALUE and (run, play) --set KEY=VALUE.
 // Without --data-dir, run and play use a fresh temporary data folder, so the player's own
 // progress is never touched.
@@ -22,6 +23,7 @@
 #include "apps/common/script_runner.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
 
@@ -44,6 +46,7 @@ int Usage() {
                  "  pelmora-sim run SCENE [--seed N] [--seconds S] [--data-dir DIR] [--trace]\n"
                  "  pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]\n"
                  "  pelmora-sim prefs [--data-dir DIR]\n"
+                 "  pelmora-sim orders [--data-dir DIR]\n"
                  "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
                  " --screen WxH\n");
     return 2;
@@ -209,6 +212,22 @@ int Prefs(const Args& a) {
     return 0;
 }
 
+// The three play-order files of the catalogue, each as "FILE: TEXT" ("FILE: missing" when
+// absent).
+int Orders(const Args& a) {
+    if (Flag(a, "data-dir").empty()) {
+        std::fprintf(stderr, "pelmora-sim orders: --data-dir DIR is needed\n");
+        return 2;
+    }
+    auto engine = MakeEngine(a, false);
+    if (!engine) return 2;
+    for (const char* file : {"StoryLv.txt", "TrollLv.txt", "Level.txt"}) {
+        auto text = engine->data().ReadText(std::string("/SaveData/") + file);
+        std::printf("%s: %s\n", file, text ? text->c_str() : "missing");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,6 +242,8 @@ int main(int argc, char** argv) {
         status = Play(a);
     else if (a.command == "prefs")
         status = Prefs(a);
+    else if (a.command == "orders")
+        status = Orders(a);
     else
         return Usage();
     if (!gTempDataDir.empty()) {

@@ -1,0 +1,43 @@
+// ChooseEnamy: one choice marker, floating over its character.
+//
+// Layout (content/templates/choice_marker.json): child 0 is the visual root; the root's child 1
+// is the not-selected indicator, its child 2 the selected image, and its child 0 holds the tap
+// ring as its child 1. On its first frame the marker registers with EnamyChoseManager and
+// links itself into its character's ChoiceTarget.
+#pragma once
+
+#include "platform/engine.h"
+
+namespace pelmora {
+
+class ChooseEnamy : public Component {
+public:
+    Ref<Transform> taget;  ///< the character the marker belongs to
+
+    void Fields(FieldVisitor& v) override { v.Field("taget", taget); }
+    void Start() override;
+    void Update() override;
+    bool OnTap() override {
+        OnMouseChoose();
+        return true;
+    }
+
+    /// The tap handler.
+    void OnMouseChoose();
+    /// Sets the target and links the marker into the target's character.
+    void GetTaget(Transform* target);
+    /// Dims the marker once Play was pressed.
+    void Gradien();
+    /// The tap ring: shrinks from scale 5 to 0.25 and hides.
+    Routine DelayEff();
+
+    GameObject* Root() const;
+    GameObject* NotSelected() const;
+    GameObject* Selected() const;
+    GameObject* Ring() const;
+
+private:
+    void Link();
+};
+
+}  // namespace pelmora

@@ -1,0 +1,17 @@
+// HideToast: hides its own object on DeActive().
+#pragma once
+
+#include "platform/engine.h"
+
+namespace pelmora {
+
+class HideToast : public Component {
+  public:
+    void Messages(MessageTable& t) override {
+        t.On("DeActive", [this] { DeActive(); });
+    }
+    /// Hides this object.
+    void DeActive() { gameObject().SetActive(false); }
+};
+
+}  // namespace pelmora

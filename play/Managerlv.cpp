@@ -1,0 +1,91 @@
+#include "play/Managerlv.h"
+
+#include "platform/prefs.h"
+#include "play/LevelScriptTable.h"
+#include "play/ShellAccess.h"
+#include "play/ShellLinks.h"
+
+namespace pelmora {
+
+Ref<Managerlv> Managerlv::instance;
+
+bool Managerlv::ParseLevelNumber(const std::string& sceneName, size_t prefixLength, int* out) {
+    if (sceneName.size() <= prefixLength || sceneName.size() - prefixLength > 9) return false;
+    int value = 0;
+    for (size_t i = prefixLength; i < sceneName.size(); ++i) {
+        char c = sceneName[i];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    *out = value;
+    return true;
+}
+
+int Managerlv::DrawVariant(int level, int current, Random& random) {
+    switch (level) {
+        case 1: return random.RangeInclusive(1, 5);
+        case 2: {
+            int v = random.RangeInclusive(1, 4);
+            return v == 3 ? 4 : v;
+        }
+        case 3: case 8: case 9: return random.RangeInclusive(1, 4);
+        case 4: case 5: case 6: return random.RangeInclusive(1, 5);
+        case 7: return random.RangeInclusive(1, 2);
+        case 10: return random.RangeInclusive(1, 3);
+        case 11: return random.RangeInclusive(1, 6);
+        case 12: return 1;
+        case 27: return 4;
+        default: return current;
+    }
+}
+
+void Managerlv::Awake() {
+    instance = this;
+
+    PrefsStore& prefs = engine().prefs();
+    countlv = prefs.GetInt("Count_lv") + 1;
+    prefs.SetInt("Count_lv", countlv);
+
+    const std::string& scene = engine().activeSceneName();
+    size_t prefix = 7;  // "StoryLv", "TrollLv"
+    if (CurrentMode() == ModChose::domino) {
+        prefix = 5;  // "Level"
+        if (!gameObject().GetComponentByName("DominoLevelManager") &&
+            engine().registry().Has("DominoLevelManager"))
+            gameObject().AddComponentByName("DominoLevelManager");
+    }
+    if (!ParseLevelNumber(scene, prefix, &ValueLevel)) {
+        // Only a hand-made scene gets here; it plays as a level without a number.
+        log().Error("Managerlv: scene name '" + scene +
+                    "' does not end in a level number; Play will start nothing");
+        ValueLevel = 0;
+    }
+
+    if (CatalogueExists(engine()))
+        scriptsts = DrawVariant(ValueLevel, scriptsts, random());
+    else
+        scriptsts = theScript;
+
+    if (auto* ads = FindLink<AdsLink>(engine()))
+        if (!ads->IsInterstitialReady()) ads->LoadInterstitial();
+}
+
+void Managerlv::OnDestroy() {
+    if (instance.get() == this) instance.Reset();
+}
+
+void Managerlv::OnPlay() {
+    if (!CatalogueExists(engine())) {
+        AddCatalogue(gameObject());
+        SetCurrentMode(modChoseToTest);
+    }
+    const LevelScriptEntry* entry =
+        ValueLevel > 0 ? LevelScripts().Find(CurrentMode(), ValueLevel) : nullptr;
+    if (!entry) {
+        log().Info("Managerlv: no script for level " + std::to_string(ValueLevel));
+        return;
+    }
+    (*entry)(*this);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,358 @@
+#include "play/Uimanager.h"
+
+#include "economy/AddCoin.h"
+#include "economy/WatcADSbutton.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+#include "play/EnamyChoseManager.h"
+#include "play/Managerlv.h"
+#include "play/ShellAccess.h"
+#include "play/ShellLinks.h"
+#include "play/UiSteps.h"
+
+namespace pelmora {
+
+Ref<Uimanager> Uimanager::instance;
+
+namespace {
+constexpr const char* kFirstDominoHint =
+    "Who will die first if drop the ball down ? \n Tap to choose ";
+}
+
+void Uimanager::Fields(FieldVisitor& v) {
+    v.Field("isChoose", isChoose);
+    v.Field("chosedObject", chosedObject);
+    v.Field("dieObject", dieObject);
+    v.Field("callResult", callResult);
+    v.Field("timedelay", timedelay);
+    v.Field("keyACount", keyACount);
+    v.Field("exitDelay", exitDelay);
+    v.Field("checkValueLevel", checkValueLevel);
+    v.Field("playBtn", playBtn);
+    v.Field("notSeleted", notSeleted);
+    v.Field("panelResult", panelResult);
+    v.Field("aminresul", aminresul);
+    v.Field("bntWin", bntWin);
+    v.Field("key", key);
+    v.Field("showStoryInfo", showStoryInfo);
+    v.Field("howPlay", howPlay);
+    v.Field("startText", startText);
+    v.Field("txtCoins", txtCoins);
+    v.Field("btnAdsWatch", btnAdsWatch);
+    v.Field("mainmenuPanel", mainmenuPanel);
+    v.Field("paneInfoBackHome", paneInfoBackHome);
+    v.Field("sound", sound);
+}
+
+void Uimanager::Messages(MessageTable& t) {
+    t.On("OnClickStart", [this] { OnClickStart(); });
+    t.On("OnNeckLevel", [this] { OnNeckLevel(); });
+    t.On("WatchADStoNext", [this] { WatchADStoNext(); });
+    t.On("OnBackTomainmenu", [this] { OnBackTomainmenu(); });
+    t.On("OnOpenMainmenuPanel", [this](const MessageTable::Arg& a) { OnOpenMainmenuPanel(a.i != 0); });
+    t.On("ADStime", [this](const MessageTable::Arg& a) { ADStime(a.i != 0); });
+    t.On("OpenHowPaly", [this] { OpenHowPaly(); });
+    t.On("OnOnCompleteStartStory", [this] { OnOnCompleteStartStory(); });
+    t.On("OnHideSelected", [this] { OnHideSelected(); });
+    t.On("UpdatValue", [this] { UpdatValue(); });
+}
+
+void Uimanager::PlaySound(const char* name) {
+    if (auto* s = FindLink<SoundLink>(engine())) s->PlayNamed(name);
+}
+
+GameObject* Uimanager::Hourglass() const { return ChildNamed(key.get(), "dong ho cat"); }
+
+// ---- set-up ----------------------------------------------------------------------------
+
+void Uimanager::Awake() {
+    if (auto* lang = FindLink<MuteLink>(engine()))
+        if (auto* audio = AudioOf(engine())) audio->SetGlobalPause(lang->IsMute());
+    engine().time().targetFrameRate = 60;
+    engine().time().timeScale = 1;
+    isChoose = true;
+    instance = this;
+}
+
+void Uimanager::Start() {
+    keyACount = 10;
+    if (FindLink<TutorialLink>(engine())) {
+        // The tutorial drives this scene: no choice phase and no verdict check here.
+        SetEnabled(false);
+        if (auto* a = gameObject().GetComponent<Animator>()) a->SetEnabled(false);
+        return;
+    }
+    if (!FindLink<SoundLink>(engine()) && sound) engine().Instantiate(*sound);
+    // The level canvas needs no camera of its own: the engine draws every canvas through the
+    // main camera, which is the rig's.
+    if (CurrentMode() == ModChose::story) {
+        Show(showStoryInfo.get(), true);
+        isChoose = false;
+    }
+    if (auto* ads = FindLink<AdsLink>(engine())) Show(btnAdsWatch.get(), ads->IsRewardedReady());
+}
+
+void Uimanager::OnDestroy() {
+    if (instance.get() == this) instance.Reset();
+}
+
+// ---- choice and verdict ------------------------------------------------------------------
+
+void Uimanager::OnOnCompleteStartStory() { StartRoutine(DelayEffctDelay()); }
+
+Routine Uimanager::DelayEffctDelay() {
+    PrefsStore& prefs = engine().prefs();
+    int level = Managerlv::instance ? Managerlv::instance->ValueLevel : 0;
+    if (CurrentMode() == ModChose::domino && prefs.GetInt("IS_FIRST_DOMINO") == 1 && level == 1) {
+        Show(howPlay.get(), true);
+        SetLabel(ChildAt(howPlay.get(), 0), kFirstDominoHint);
+        if (GameObject* hint = engine().Find("HowPlay")) {
+            SetAnimatorEnabled(hint, true);
+            engine().Destroy(hint, 8);
+        }
+        Ref<GameObject> dm = engine().Find("dm");
+        co_await Wait(3);
+        SetAnimatorEnabled(dm.get(), true);
+        co_await Wait(0.5);
+    } else {
+        co_await Wait(0.5);
+    }
+
+    Show(showStoryInfo.get(), false);
+    auto* prompt = gameObject().GetComponent<WatcADSbutton>();
+    if (!(prompt && prompt->isHideButtonContinue)) Show(howPlay.get(), true);
+    Show(key.get(), true);
+    SetLabel(ChildAt(key.get(), 2), "+10");
+    SetAnimatorEnabled(Hourglass(), false);
+    if (auto* reg = EnamyChoseManager::instance.get()) reg->StartRoutine(reg->OndelayEndStory());
+
+    co_await Wait(5);
+    if (IsShowing(howPlay.get())) Show(howPlay.get(), false);
+}
+
+void Uimanager::OnClickStart() {
+    if (FindLink<TutorialLink>(engine())) return;
+    if (!chosedObject) {
+        Show(notSeleted.get(), true);
+        Invoke("OnHideSelected", 2, [this] { OnHideSelected(); });
+        return;
+    }
+    if (auto* m = Managerlv::instance.get()) m->OnPlay();
+    Show(playBtn.get(), false);
+    isChoose = false;
+    if (auto* reg = EnamyChoseManager::instance.get()) reg->HideDierhImage();
+    PlaySound("UIClick1");
+    exitDelay = true;
+    SetAnimatorEnabled(Hourglass(), false);
+    if (key) StartRoutine(StepScale(&key->transform(), 5, 5, 0.02, {0.2f, 0.2f, 0.2f}, 0.0f));
+    if (GameObject* d = engine().Find("Dieth(Clone)")) engine().Destroy(d);
+}
+
+void Uimanager::OnHideSelected() {
+    if (IsShowing(notSeleted.get())) Show(notSeleted.get(), false);
+}
+
+Routine Uimanager::NotChoiseWatchStory() {
+    Ref<GameObject> label = ChildAt(showStoryInfo.get(), 0);
+    if (!label) co_return;
+    co_await StepScale(&label->transform(), 5, 5, 0.01, {0.2f, 0.2f, 0.2f});
+    for (int i = 0; i < 10; ++i) {
+        SetLabelColor(label.get(), i % 2 == 0 ? Color::Red() : Color::White());
+        co_await Wait(0.1);
+    }
+}
+
+void Uimanager::Update() {
+    // The first recorded death schedules the verdict once, whether or not Play was pressed.
+    if (callResult && dieObject) {
+        Invoke("OnResult", timedelay, [this] { OnResult(); });
+        callResult = false;
+    }
+}
+
+void Uimanager::OnResult() {
+    bool isTrue;
+    if (!chosedObject && !dieObject)
+        isTrue = true;
+    else if (!chosedObject || !dieObject)
+        isTrue = false;
+    else
+        isTrue = chosedObject.get() == dieObject.get();
+    verdictShown_ = true;
+    lastVerdict_ = isTrue;
+    log().Info(std::string("Uimanager: verdict ") + (isTrue ? "true" : "false"));
+    if (CurrentIsSelect())
+        StartRoutine(EnResultSelectLevel(isTrue));
+    else
+        StartRoutine(EnResult(isTrue));
+}
+
+Routine Uimanager::EnResult(bool isTrue) {
+    if (auto* ads = FindLink<AdsLink>(engine())) ads->ShowBanner();
+    FireTrigger(&gameObject(), "end");
+    Show(bntWin.get(), false);
+    Show(panelResult.get(), true);
+    Show(ChildNamed(panelResult.get(), "PanelTrue"), true);
+    UpdatValue();
+
+    auto* coins = gameObject().GetComponent<AddCoin>();
+    if (isTrue) {
+        PlaySound("win");
+        if (coins && key) coins->StartRoutine(coins->AddKeyEff(keyACount, key->transform().position()));
+        if (aminresul) aminresul->SetTrigger("win");
+        if (auto* results = FindLink<ResultsLink>(engine())) results->SetDattaCorect();
+    } else {
+        PlaySound("lost");
+        int penalty = -10;
+        if (auto tuning = RemoteTuning(engine()); tuning && tuning->DowKeyOnfalse < 0)
+            penalty = tuning->DowKeyOnfalse;
+        if (coins) coins->StartRoutine(coins->OnAddCoins(penalty));
+        if (aminresul) aminresul->SetTrigger("fall");
+    }
+
+    co_await Wait(0.1);
+    co_await Wait(0.2);
+    StartRoutine(DelayShowFixOffline(isTrue));
+
+    if (auto* ads = FindLink<AdsLink>(engine())) {
+        int count = Managerlv::instance ? Managerlv::instance->countlv : 0;
+        if (count == 1) {
+            // No interstitial after the very first level.
+        } else if (count == 20 || count == 50) {
+            if (RemoteTuning(engine())) {
+                if (engine().prefs().GetInt("RATED") == 0)
+                    ShowRatePrompt(engine());
+                else
+                    ads->ShowADFull();
+            }
+        } else {
+            ads->ShowADFull();
+        }
+    }
+}
+
+Routine Uimanager::DelayShowFixOffline(bool isTrue) {
+    co_await Wait(1);
+    co_await Wait(1);
+    if (auto* results = FindLink<ResultsLink>(engine())) results->SetDataCountLV();
+    co_await Wait(0.5);
+    auto* prompt = gameObject().GetComponent<WatcADSbutton>();
+    if (prompt) prompt->OnCheckShowGetkeyBtn();
+    co_await Wait(0.5);
+    prompt = gameObject().GetComponent<WatcADSbutton>();
+    if (prompt) prompt->StartRoutine(prompt->Combo(isTrue));
+}
+
+Routine Uimanager::EnResultSelectLevel(bool isTrue) {
+    FireTrigger(&gameObject(), "endselect");
+    Show(panelResult.get(), true);
+    co_await Wait(0.5);
+    Show(ChildNamed(panelResult.get(), "PanelTrue"), true);
+    if (auto* prompt = gameObject().GetComponent<WatcADSbutton>()) prompt->HideCombo();
+    PlaySound(isTrue ? "win" : "lost");
+    if (aminresul) aminresul->SetTrigger(isTrue ? "win" : "fall");
+    co_await Wait(2);
+    if (auto* list = FindLink<ListLink>(engine())) list->FireListTrigger("openlistOnPlay");
+}
+
+// ---- HUD ---------------------------------------------------------------------------------
+
+Routine Uimanager::OndelayTiemkey() {
+    SetAnimatorEnabled(Hourglass(), true);
+    keyACount = 10;
+    isChoose = true;
+    Show(key.get(), true);
+    SetLabel(ChildAt(key.get(), 2), "+" + std::to_string(10));
+
+    if (IsShowing(howPlay.get())) {
+        co_await Wait(0.5);
+        Show(howPlay.get(), false);
+        co_await Wait(0.2);
+    }
+
+    PlaySound("play");
+    Show(startText.get(), true);
+    Ref<Transform> label = startText ? &startText->transform() : nullptr;
+    if (label) label->SetLocalScale({3, 3, 3});
+    co_await StepScale(label, 0, 5, 0.02, {0.2f, 0.2f, 0.2f});
+    Time& clock = engine().time();
+    float savedScale = clock.timeScale;
+    clock.timeScale = 1;
+    co_await Wait(1.2);
+    co_await StepScale(label, 0, 5, 0.02, {0.2f, 0.2f, 0.2f});
+    Show(startText.get(), false);
+
+    bool story = CurrentMode() == ModChose::story;
+    co_await Wait(story ? 0 : 0.5);
+
+    float interval = story ? 1.0f : 3.0f;
+    if (auto tuning = RemoteTuning(engine()))
+        interval = story ? tuning->timeDowKey : tuning->timeDowKeyDomino;
+
+    if (!exitDelay) {
+        for (int step = 0; step < 10; ++step) {
+            co_await Wait(interval);
+            if (exitDelay) break;
+            --keyACount;
+            SetLabel(ChildAt(key.get(), 2), "+" + std::to_string(keyACount));
+        }
+    }
+    engine().time().timeScale = savedScale;
+}
+
+void Uimanager::UpdatValue() {
+    SetLabel(ChildAt(txtCoins.get(), 2), std::to_string(engine().prefs().GetInt("COIN")));
+}
+
+void Uimanager::OnNeckLevel() {
+    if (engine().prefs().GetInt("COIN") < 5) return;
+    SetInteractable(bntWin.get(), false);
+    StartRoutine(DelayShowbtn());
+    if (auto* coins = gameObject().GetComponent<AddCoin>()) coins->StartRoutine(coins->OnAddCoins(-5));
+    UpdatValue();
+    Invoke("DelayOnNext", 0.5f, [this] { DelayOnNext(); });
+}
+
+Routine Uimanager::DelayShowbtn() {
+    co_await Wait(1);
+    SetInteractable(bntWin.get(), true);
+}
+
+void Uimanager::DelayOnNext() {
+    if (auto* ads = FindLink<AdsLink>(engine())) ads->HideBanner();
+    if (!PlayNextLevel(engine())) log().Error("Uimanager: no level catalogue to hand out the next level");
+}
+
+void Uimanager::WatchADStoNext() {
+    if (auto* ads = FindLink<AdsLink>(engine())) ads->OnGetReward("rewarContinuelevel");
+}
+
+void Uimanager::OnBackTomainmenu() {
+    engine().time().timeScale = 1;
+    WatcADSbutton::combo = 0;
+    engine().LoadScene("Main");
+    if (auto* ads = FindLink<AdsLink>(engine())) {
+        ads->ShowADFull();
+        ads->HideBanner();
+    }
+}
+
+void Uimanager::OnOpenMainmenuPanel(bool show) {
+    Show(mainmenuPanel.get(), show);
+    engine().time().timeScale = show ? 0 : 1;
+}
+
+void Uimanager::ADStime(bool run) { engine().time().timeScale = run ? 1 : 0; }
+
+Routine Uimanager::menuMove() {
+    co_await Wait(3);
+    if (IsShowing(paneInfoBackHome.get())) Show(paneInfoBackHome.get(), false);
+}
+
+void Uimanager::OpenHowPaly() {
+    if (auto* list = FindLink<ListLink>(engine())) list->FireListTrigger("openhowplay");
+}
+
+}  // namespace pelmora

@@ -1,0 +1,113 @@
+// Display language and sound switch: the first-open choice from the device locale, the
+// settings drop-down, localised labels and the mute key.
+#include <gtest/gtest.h>
+
+#include "locale/LanguageManager.h"
+#include "locale/Localization.h"
+#include "locale/StringLocalizationComponent.h"
+#include "menu_fixture.h"
+#include "platform/audio.h"
+
+namespace pelmora::testing {
+namespace {
+
+using Language = MenuTest;
+
+SupportedLanguages Current(Engine& e) {
+    return Localization::Of(e).CurrentLanguage();
+}
+
+TEST_F(Language, FirstLaunchTakesTheDeviceLanguage) {
+    struct Case {
+        const char* locale;
+        SupportedLanguages want;
+    } cases[] = {
+        {"zh", SupportedLanguages::ChineseSimplified},
+        {"zh_CN.UTF-8", SupportedLanguages::ChineseSimplified},
+        {"zh_TW.UTF-8", SupportedLanguages::ChineseTraditional},
+        {"nl_NL.UTF-8", SupportedLanguages::English},
+        {"de_DE.UTF-8", SupportedLanguages::German},
+        {"pt_BR.UTF-8", SupportedLanguages::Portuguese},
+        {"ar_EG.UTF-8", SupportedLanguages::Arabic},
+        {"ja_JP.UTF-8", SupportedLanguages::Japanese},
+        {"vi_VN", SupportedLanguages::Vietnamese},
+        {"C", SupportedLanguages::English},
+        {"", SupportedLanguages::English},
+    };
+    for (const auto& c : cases) {
+        FreshInstall();
+        device->locale = c.locale;
+        LoadNow("Boot");
+        Frame();
+        EXPECT_EQ(Current(*engine), c.want) << c.locale;
+        EXPECT_EQ(prefs().GetInt("LANGUAGE"), int(c.want)) << c.locale;
+    }
+}
+
+TEST_F(Language, ALaterLaunchKeepsTheChosenLanguageWhateverTheDevice) {
+    device->locale = "de_DE.UTF-8";
+    Boot();
+    ASSERT_EQ(Current(*engine), SupportedLanguages::German);
+    Launch({}, "fr_FR.UTF-8");
+    Boot();
+    EXPECT_EQ(Current(*engine), SupportedLanguages::German);
+    EXPECT_EQ(TextOf("Canvas/Play/Label"), Localization::Of(*engine).Text(WordIDs::MAIN_MENU_play));
+}
+
+TEST_F(Language, TheDropDownListsTheFifteenNamesAndSwitchesTheLabels) {
+    device->locale = "ko_KR.UTF-8";
+    Boot();
+    Dropdown* d = Find("Canvas/SettingsPanel/Language")->GetComponent<Dropdown>();
+    ASSERT_EQ(d->options.size(), 15u);
+    for (size_t i = 0; i < kSupportedLanguages.size(); ++i)
+        EXPECT_EQ(d->options[i], kSupportedLanguages[i].name);
+    EXPECT_EQ(d->selectedText(), "Korean");
+    EXPECT_EQ(TextOf("Canvas/SettingsPanel/Language/Caption"), "Korean");
+
+    ASSERT_TRUE(Tap("Canvas/Settings"));
+    ASSERT_TRUE(Tap("Canvas/SettingsPanel/Language"));  // the next option: Portuguese
+    EXPECT_EQ(Current(*engine), SupportedLanguages::Portuguese);
+    Frame();
+    std::string play = Localization::Of(*engine).Text(WordIDs::MAIN_MENU_play);
+    EXPECT_EQ(TextOf("Canvas/Play/Label"), play) << "labels follow the language";
+
+    Launch();
+    Boot();
+    EXPECT_EQ(Current(*engine), SupportedLanguages::Portuguese) << "the choice is kept";
+}
+
+TEST_F(Language, CodeAsksForTextsInTheCurrentLanguage) {
+    Boot();
+    auto* lookup = Find("Menu")->AddComponent<StringLocalizationComponent>();
+    Localization::Of(*engine).SetCurrentLanguage(SupportedLanguages::French);
+    std::string fr = lookup->GetTtexr(WordIDs::IQ_YourIQ);
+    Localization::Of(*engine).SetCurrentLanguage(SupportedLanguages::English);
+    std::string en = lookup->GetTtexr(WordIDs::IQ_YourIQ);
+    EXPECT_FALSE(fr.empty());
+    EXPECT_NE(fr, en);
+    EXPECT_EQ(lookup->GetTtexr(WordIDs(9999)), "");
+}
+
+TEST_F(Language, MutingStoresTheKeyAndPausesAudioAlsoOnTheNextStart) {
+    Boot();
+    AudioSystem* audio = AudioOf(*engine);
+    ASSERT_TRUE(audio);
+    EXPECT_TRUE(Find("Canvas/SettingsPanel/Sound")->GetComponent<Toggle>()->isOn());
+    ASSERT_TRUE(Tap("Canvas/Settings"));
+    ASSERT_TRUE(Tap("Canvas/SettingsPanel/Sound"));
+    EXPECT_EQ(prefs().GetInt("MUTE"), 1);
+    EXPECT_TRUE(audio->IsGlobalPaused());
+    EXPECT_TRUE(LanguageManager::instance->isMute);
+
+    Launch();
+    Boot();
+    EXPECT_TRUE(AudioOf(*engine)->IsGlobalPaused()) << "the menu applies the stored switch";
+    EXPECT_FALSE(Find("Canvas/SettingsPanel/Sound")->GetComponent<Toggle>()->isOn());
+    ASSERT_TRUE(Tap("Canvas/Settings"));
+    ASSERT_TRUE(Tap("Canvas/SettingsPanel/Sound"));
+    EXPECT_EQ(prefs().GetInt("MUTE"), 0);
+    EXPECT_FALSE(AudioOf(*engine)->IsGlobalPaused());
+}
+
+}  // namespace
+}  // namespace pelmora::testing
