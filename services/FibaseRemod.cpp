@@ -40,9 +40,11 @@ void FibaseRemod::Start() {
     std::string why;
     provider_ = MakeRemoteConfigProvider(engine(), idConfig, &why);
     if (!provider_) {
+        // No service configured for this deployment: the built-in record is the tuning
+        // record for the whole run, which is a normal way to ship, not a fault.
         dependencyStatus = RemoteDependencyStatus::Unavailable;
-        log().Error(std::string("Could not resolve all remote configuration dependencies: ") +
-                    ToString(dependencyStatus) + " (" + why + ")");
+        log().Info(std::string("Remote configuration is off, using the built-in record (") +
+                   why + ")");
     } else {
         Ref<FibaseRemod> self(this);
         provider_->CheckDependencies([self](RemoteDependencyStatus status) {

@@ -1,5 +1,8 @@
 #include "stage/TNT.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render.h"
 #include "stage/ActorKit.h"
 #include "stage/Playerlv3.h"
@@ -45,7 +48,10 @@ Routine TNT::Detonate() {
     if (BombStoryLink* level2 = story(2)) level2->EffctTNT();
     kit::StrongShake();
     auto* blast = gameObject().GetComponent<CircleCollider2D>();
-    if (blast) blast->SetEnabled(true);
+    if (blast) {
+        blast->SetEnabled(true);
+        WakeBodiesIn(*blast);
+    }
 
     co_await Wait(kBlast);
     if (auto* audio = gameObject().GetComponent<AudioSource>()) audio->Play();
@@ -54,6 +60,18 @@ Routine TNT::Detonate() {
 
     co_await Wait(kSmoke);
     if (BoomPr) BoomPr->SetActive(false);
+}
+
+// Bodies resting inside the blast area sleep, and a sleeping body starts no contact with a
+// trigger that opens over it: wake them so the blast finds them on the next step.
+void TNT::WakeBodiesIn(CircleCollider2D& blast) {
+    Physics2DWorld* world = Physics2D(engine());
+    if (!world) return;
+    Vec3 scale = transform().lossyScale();
+    float radius = blast.radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    Vec2 center = transform().TransformPoint(Vec3(blast.offset())).xy();
+    for (Collider2D* c : world->OverlapCircleAll(center, radius))
+        if (Rigidbody2D* body = c->attachedRigidbody()) body->WakeUp();
 }
 
 void TNT::OnTriggerEnter2D(Collider2D& other) {

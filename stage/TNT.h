@@ -9,6 +9,8 @@
 
 namespace pelmora {
 
+class CircleCollider2D;
+
 class TNT : public Component {
   public:
     Ref<GameObject> Boom;    ///< explosion effect template
@@ -33,6 +35,7 @@ class TNT : public Component {
 
   private:
     Routine Detonate();
+    void WakeBodiesIn(CircleCollider2D& blast);
 };
 
 }  // namespace pelmora

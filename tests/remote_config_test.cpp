@@ -90,7 +90,7 @@ TEST_F(RemoteConfigTest, WithoutAUsableFetchTheBuiltInRecordStaysAndTheBalanceIs
         {"document file missing", [] {}, std::nullopt, json::object(),
          "FetchComplete was unsuccessful\nLastFetchStatus: Failure"},
         {"no service configured", [this] { file = ""; }, R"({"coinFirtOpen":40})", json::object(),
-         "Could not resolve all remote configuration dependencies: Unavailable"},
+         "Remote configuration is off, using the built-in record"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

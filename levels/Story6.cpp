@@ -1,0 +1,124 @@
+#include "levels/Story6.h"
+
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/render.h"
+#include "play/Uimanager.h"
+#include "stage/Icon.h"
+#include "stage/Playerlv3.h"
+#include "stage/SoundManager.h"
+
+namespace pelmora {
+
+namespace {
+
+void ShowIcon(Playerlv3* p, std::string_view kind) {
+    if (p && p->icon)
+        if (auto* icon = p->icon->GetComponent<Icon>()) icon->Loadicon(kind);
+}
+
+void Sound(Ref<AudioSource> SoundManager::*source) {
+    if (SoundManager::instance)
+        if (AudioSource* s = (SoundManager::instance.get()->*source).get()) s->Play();
+}
+
+}  // namespace
+
+Ref<Story6> Story6::instance;
+
+void Story6::Fields(FieldVisitor& v) {
+    v.Field("wcBoy", wcBoy);
+    v.Field("wcBoyTuc", wcBoyTuc);
+    v.Field("thangmay", thangmay);
+    v.Field("thangMayTang", thangMayTang);
+    v.Field("mt", mt);
+    v.Field("paticcalFart", paticcalFart);
+    v.Field("postFart", postFart);
+    v.Field("check", check);
+    v.Field("delay", delay);
+    v.Field("iscall", iscall);
+}
+
+void Story6::Awake() { instance = this; }
+
+void Story6::Start() { StartRoutine(DelayStart()); }
+
+void Story6::Update() {
+    // Only a scene that starts the level at 1 gets the moving shaft and the repeated farts.
+    if (check == 1) {
+        delay += time().deltaTime / 10;
+        SetShaftOffset({-0.355f, delay});
+        iscall = true;
+    }
+}
+
+void Story6::SetShaftOffset(Vec2 offset) {
+    auto* render = engine().GetSystem<RenderSystem>();
+    if (!render || mt.empty()) return;
+    if (auto material = render->materials().Get(mt)) material->textureOffset = offset;
+}
+
+void Story6::Play() {
+    iscall = false;  // the fart loop ends with its current wait
+    StartRoutine(DelayPlay());
+}
+
+Routine Story6::DelayStart() {
+    Camera* cam = Camera::main(engine());
+    if (cam) cam->orthographicSize = 3;
+    if (Uimanager::instance) Uimanager::instance->isChoose = false;
+    SetShaftOffset({-0.355f, 0});
+    if (cam) cam->transform().Translate({0, -3, 0});
+    co_await Wait(1);
+    wcBoy->amin->SetFloat("Blend", 0.57f);
+    wcBoyTuc->amin->SetFloat("Blend", 0.57f);
+    co_await Wait(1);
+    Sound(&SoundManager::elevator);
+    if (auto* lift = thangmay->GetComponent<Animator>()) lift->SetEnabled(true);
+    co_await Wait(5);
+    wcBoy->CreateIcon();
+    wcBoyTuc->CreateIcon();
+    co_await Wait(2);
+    ShowIcon(wcBoy.get(), "cuoituoi");
+    StartRoutine(Fart());
+    co_await Wait(2);
+    ShowIcon(wcBoy.get(), "cuoito");
+    ShowIcon(wcBoyTuc.get(), "met");
+    wcBoyTuc->amin->SetFloat("Blend", 0.72f);
+    co_await Wait(2);
+    if (Uimanager::instance) Uimanager::instance->OnOnCompleteStartStory();
+}
+
+Routine Story6::Fart() {
+    if (paticcalFart && postFart) engine().Instantiate(*paticcalFart, postFart->position(), {});
+    Sound(&SoundManager::fartShort);
+    co_await Wait(kFartEvery);
+    if (iscall) StartRoutine(Fart());
+}
+
+Routine Story6::DelayPlay() {
+    co_await Wait(2);
+    Transform& fist = wcBoyTuc->amin->transform();
+    fist.SetLocalPosition(Playerlv3::kAnimatorRest);
+    fist.SetLocalEulerAngles({0, 180, 0});
+    wcBoyTuc->amin->SetTrigger("boxing");
+    co_await Wait(0.3);
+    wcBoy->Ondie();
+    wcBoy->amin->SetFloat("Blend", 0);
+    Sound(&SoundManager::hit);
+    co_await Wait(1);
+    wcBoyTuc->amin->SetFloat("Blend", 0);
+    for (int i = 0; i < 25; ++i) {
+        wcBoyTuc->transform().Translate({-0.06f, 0, 0});
+        co_await Wait(0.01);
+    }
+    wcBoyTuc->Turning(-90);
+    wcBoyTuc->amin->Play("Kick");
+    co_await Wait(0.5);
+    Sound(&SoundManager::hitFight);
+    wcBoy->OnDieFocore3D(-10, 5, 0);
+    wcBoy->ShowDP3D();
+    ShowIcon(wcBoyTuc.get(), "cuoi");
+}
+
+}  // namespace pelmora
