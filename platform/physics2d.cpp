@@ -408,6 +408,20 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             }
         }
         if (c->ownBody_) body->SetEnabled(true);
+        // Box2D starts no contact with a sleeping body, so a shape that appears over a body at
+        // rest (a blast area switched on, a trigger enabled) wakes what it overlaps.
+        struct Waker : b2QueryCallback {
+            bool ReportFixture(b2Fixture* f) override {
+                if (f->GetBody()->GetType() != b2_staticBody) f->GetBody()->SetAwake(true);
+                return true;
+            }
+        } waker;
+        for (void* p : c->fixtures_) {
+            auto* f = static_cast<b2Fixture*>(p);
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+            world->QueryAABB(&waker, box);
+        }
     }
 
     void UpdateMass(Rigidbody2D* rb) {
@@ -1102,7 +1116,10 @@ void Rigidbody2D::OnEnable() {
 }
 
 void Rigidbody2D::OnDisable() {
-    if (world_ && body_) B(body_)->SetEnabled(false);
+    if (!world_ || !body_) return;
+    // Parts hanging on this body by joints must not stay asleep in mid-air once it is gone.
+    for (b2JointEdge* je = B(body_)->GetJointList(); je; je = je->next) je->other->SetAwake(true);
+    B(body_)->SetEnabled(false);
 }
 
 void Rigidbody2D::OnDestroy() {

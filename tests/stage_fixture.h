@@ -1,26 +1,25 @@
-// A small stage for the actor and prop tests: the engine with the game's components, a level
-// UI to record the first death, a floor, and helpers to place characters and run time.
+// A test engine for the stage pieces: the platform and game components registered, the
+// systems installed, a silent log; scenes built from JSON, template copies, fixed frames.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "apps/common/game_components.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/platform_components.h"
-#include "play/Managerlv.h"
-#include "play/Uimanager.h"
-#include "stage/Playerlv3.h"
 
-namespace pelmora {
+namespace pelmora::testing {
 
-class StageFixture : public ::testing::Test {
+class StageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine = std::make_unique<Engine>(
-            EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", 5});
+        engine =
+            std::make_unique<Engine>(EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", 3});
         engine->log().SetEcho(false);
         RegisterPlatformComponents(engine->registry());
         RegisterStateComponents(engine->registry());
@@ -28,46 +27,29 @@ class StageFixture : public ::testing::Test {
         RegisterStageComponents(engine->registry());
         InstallPlatformSystems(*engine);
     }
+    void TearDown() override { engine.reset(); }
 
-    /// A character from the template at (x, y), with a choice marker.
-    static nlohmann::json Character(const std::string& name, float x, float y = 0) {
-        return {{"template", "character"},
-                {"name", name},
-                {"position", {x, y, 0}},
-                {"components", {{{"type", "Playerlv3"}, {"choseUi", "Marker"}}}}};
-    }
-
-    /// Loads a scene named `scene` of a level UI, a marker, a floor and `objects`.
-    void Load(nlohmann::json objects, const std::string& scene = "StageTest") {
-        nlohmann::json all = {
-            {{"name", "Ui"}, {"components", {{{"type", "Uimanager"}}}}},
-            {{"name", "Marker"}},
-            {{"name", "Floor"},
-             {"position", {0, -1.03, 0}},
-             {"components", {{{"type", "BoxCollider2D"}, {"size", {40, 1}}}}}}};
-        for (auto& o : objects) all.push_back(o);
+    /// Loads a scene `name` holding `objects`.
+    void LoadScene(nlohmann::json objects, const std::string& name = "T") {
         std::string err;
-        ASSERT_TRUE(engine->LoadSceneFromJson({{"name", scene}, {"objects", all}}, "test", &err))
-            << err;
+        nlohmann::json doc = {{"name", name}, {"objects", std::move(objects)}};
+        ASSERT_TRUE(engine->LoadSceneFromJson(doc, "test", &err)) << err;
     }
-
-    void Run(double seconds) { engine->RunFor(seconds, 1.0f / 60); }
-
-    GameObject* Obj(const char* name) { return engine->Find(name); }
-    template <class T>
-    T* Get(const char* name) {
-        GameObject* o = engine->Find(name);
-        return o ? o->GetComponent<T>() : nullptr;
+    /// A copy of template `name` at the scene root.
+    GameObject* Spawn(const std::string& name) {
+        std::string err;
+        GameObject* proto = engine->Template(name, &err);
+        EXPECT_NE(proto, nullptr) << err;
+        return proto ? engine->Instantiate(*proto) : nullptr;
     }
-    bool Dead(const char* name) {
-        auto* p = Get<Playerlv3>(name);
-        return p && !p->isfordie;
+    /// Runs frames of `dt` until `seconds` have passed.
+    void Run(double seconds, float dt = 0.005f) {
+        int frames = int(seconds / dt + 0.5);
+        for (int i = 0; i < frames; ++i) engine->Frame(dt);
     }
-    GameObject* FirstDeath() {
-        return Uimanager::instance ? Uimanager::instance->dieObject.get() : nullptr;
-    }
+    int Plays(const std::string& clip) { return AudioOf(*engine)->PlayCount(clip); }
 
     std::unique_ptr<Engine> engine;
 };
 
-}  // namespace pelmora
+}  // namespace pelmora::testing
