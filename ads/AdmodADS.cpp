@@ -39,8 +39,8 @@ AdmodId UnitsFromSettings(Engine& engine, const char* setting) {
         if (it->is_string())
             field = it->get<std::string>();
         else
-            engine.log().Error(std::string("content/settings/deployment.json: setting ") +
-                               setting + "." + name + " is not a text");
+            engine.log().Error(std::string("content/settings/deployment.json: setting ") + setting +
+                               "." + name + " is not a text");
     };
     take("bannerID", ids.bannerID);
     take("interstitialID", ids.interstitialID);
@@ -151,7 +151,9 @@ void AdmodADS::OnDestroy() {
     instance = nullptr;
 }
 
-LocalAdNetwork& AdmodADS::Network() { return LocalAdNetwork::Get(engine(), kNetwork); }
+LocalAdNetwork& AdmodADS::Network() {
+    return LocalAdNetwork::Get(engine(), kNetwork);
+}
 
 // ---- start-up -----------------------------------------------------------------------------
 
@@ -224,7 +226,9 @@ void AdmodADS::RequestInterstitial() {
         StartRoutine(CheckInterstitial(1));
 }
 
-bool AdmodADS::IsInterstitialReady() { return interstitialAd && Network().CanShow(interstitialAd); }
+bool AdmodADS::IsInterstitialReady() {
+    return interstitialAd && Network().CanShow(interstitialAd);
+}
 
 Routine AdmodADS::CheckInterstitial(int check) {
     co_await Wait(float(FibaseRemod::CurrentConfig(engine()).timeReloadCheckAds));
@@ -266,7 +270,9 @@ void AdmodADS::RequestRewward() {
     if (FibaseRemod::CurrentConfig(engine()).coutCheckAdsNull > 0) StartRoutine(CheckRewarded(1));
 }
 
-bool AdmodADS::IsRewardedAdReady() { return rewardedAd && Network().CanShow(rewardedAd); }
+bool AdmodADS::IsRewardedAdReady() {
+    return rewardedAd && Network().CanShow(rewardedAd);
+}
 
 Routine AdmodADS::CheckRewarded(int check) {
     co_await Wait(2.0f * float(FibaseRemod::CurrentConfig(engine()).timeReloadCheckAds));
@@ -386,8 +392,8 @@ Routine AdmodADS::DelayOpenGAME() {
     co_await Wait(0.5f);
     co_await WaitUntil([this] { return engine().activeSceneName() == "Main"; });
     co_await WaitUntil([this] { return appOpenAd != 0; });
-    if (FibaseRemod::CurrentConfig(engine()).isShowAdsAOP &&
-        engine().activeSceneName() == "Main" && engine().prefs().GetInt(kCOUNT_OPEN) > 1)
+    if (FibaseRemod::CurrentConfig(engine()).isShowAdsAOP && engine().activeSceneName() == "Main" &&
+        engine().prefs().GetInt(kCOUNT_OPEN) > 1)
         ShowAppOpenAd();
 }
 

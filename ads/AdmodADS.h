@@ -55,10 +55,10 @@ class AdmodADS : public Component, public AdsLink {
     static AdmodId TestUnits();
 
     // ---- settings ---------------------------------------------------------------------
-    AdmodId androidID;  ///< ids in use on this build; empty: the setting "adUnitsAndroid"
-    AdmodId IOSID;      ///< ids of another platform (setting "adUnitsIOS"); not read here
-    bool isTesst = false;   ///< use TestUnits() instead of `androidID`
-    int coinToreward = 20;  ///< keys a rewardHome video pays
+    AdmodId androidID;         ///< ids in use on this build; empty: the setting "adUnitsAndroid"
+    AdmodId IOSID;             ///< ids of another platform (setting "adUnitsIOS"); not read here
+    bool isTesst = false;      ///< use TestUnits() instead of `androidID`
+    int coinToreward = 20;     ///< keys a rewardHome video pays
     std::string testDeviceId;  ///< hashed id of the consent test device ("adsTestDeviceId")
 
     // ---- state --------------------------------------------------------------------------

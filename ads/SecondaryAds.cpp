@@ -25,8 +25,8 @@ UnitADSID IdsFromSettings(Engine& engine, const char* setting) {
         if (it->is_string())
             field = it->get<std::string>();
         else
-            engine.log().Error(std::string("content/settings/deployment.json: setting ") +
-                               setting + "." + name + " is not a text");
+            engine.log().Error(std::string("content/settings/deployment.json: setting ") + setting +
+                               "." + name + " is not a text");
     };
     take("appid", ids.appid);
     take("interstitialid", ids.interstitialid);
@@ -71,7 +71,9 @@ void SecondaryAds::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-LocalAdNetwork& SecondaryAds::Network() { return LocalAdNetwork::Get(engine(), kNetwork); }
+LocalAdNetwork& SecondaryAds::Network() {
+    return LocalAdNetwork::Get(engine(), kNetwork);
+}
 
 void SecondaryAds::LoadADS() {
     // The local network runs on every platform this build targets.

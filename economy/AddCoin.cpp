@@ -7,8 +7,12 @@
 
 namespace pelmora {
 
-GameObject* AddCoin::ChangeLabel() const { return ChildAt(txtCoins.get(), 1); }
-GameObject* AddCoin::BalanceLabel() const { return ChildAt(txtCoins.get(), 2); }
+GameObject* AddCoin::ChangeLabel() const {
+    return ChildAt(txtCoins.get(), 1);
+}
+GameObject* AddCoin::BalanceLabel() const {
+    return ChildAt(txtCoins.get(), 2);
+}
 
 Routine AddCoin::OnAddCoins(int value) {
     Ref<AddCoin> self = this;

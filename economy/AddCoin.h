@@ -10,7 +10,7 @@
 namespace pelmora {
 
 class AddCoin : public Component {
-public:
+  public:
     Ref<GameObject> txtCoins;  ///< balance display: child 1 change label, child 2 balance label
     Ref<GameObject> key;       ///< the HUD's key counter (animator; child 2 is its label)
     Ref<GameObject> keyMove;   ///< template of a flying key

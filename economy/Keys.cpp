@@ -26,7 +26,8 @@ void Keys::Update() {
     if (std::sqrt(dx * dx + dy * dy) >= kArriveDistance) return;
 
     if (Uimanager* ui = Uimanager::instance.get())
-        if (auto* coins = ui->gameObject().GetComponent<AddCoin>()) StartRoutine(coins->AddKeyEffEnd());
+        if (auto* coins = ui->gameObject().GetComponent<AddCoin>())
+            StartRoutine(coins->AddKeyEffEnd());
     PlaySource(&gameObject());
     if (auto* sprite = gameObject().GetComponent<SpriteRenderer>()) sprite->SetEnabled(false);
     move = false;

@@ -7,12 +7,12 @@
 namespace pelmora {
 
 class Keys : public Component {
-public:
-    Ref<Transform> taget;      ///< where the key flies: the balance label
-    float Speed = 0;           ///< follow rate per second, drawn on the first frame (3 to 6)
-    bool isMoveChange = false; ///< true while following
-    Vec3 position;             ///< the aim point of this frame
-    bool move = true;          ///< false once arrived
+  public:
+    Ref<Transform> taget;       ///< where the key flies: the balance label
+    float Speed = 0;            ///< follow rate per second, drawn on the first frame (3 to 6)
+    bool isMoveChange = false;  ///< true while following
+    Vec3 position;              ///< the aim point of this frame
+    bool move = true;           ///< false once arrived
 
     static constexpr float kArriveDistance = 0.5f;  ///< units, in x and y
 

@@ -12,7 +12,9 @@ void LeaderboardController::Messages(MessageTable& t) {
     t.On("showLeaderBoardsUI", [this] { showLeaderBoardsUI(); });
 }
 
-void LeaderboardController::Awake() { instance = this; }
+void LeaderboardController::Awake() {
+    instance = this;
+}
 
 void LeaderboardController::OnDestroy() {
     if (instance == this) instance = nullptr;

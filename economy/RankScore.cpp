@@ -116,14 +116,16 @@ Routine RankScore::ReportAll() {
 
 void RankScore::ReportScore(int score, const std::string& leaderboardID) {
     Ref<RankScore> self(this);
-    LocalLeaderboardService::Get(engine()).ReportScore(score, leaderboardID,
-                                                       [self, score](bool success) {
-        if (!self) return;
-        self->log().Info(success ? "Reported score successfully" : "Failed to report score");
-        self->log().Info("New Score:" + std::to_string(score));
-    });
+    LocalLeaderboardService::Get(engine()).ReportScore(
+        score, leaderboardID, [self, score](bool success) {
+            if (!self) return;
+            self->log().Info(success ? "Reported score successfully" : "Failed to report score");
+            self->log().Info("New Score:" + std::to_string(score));
+        });
 }
 
-void RankScore::ShowLeaderboard() { LocalLeaderboardService::Get(engine()).ShowLeaderboardUI(); }
+void RankScore::ShowLeaderboard() {
+    LocalLeaderboardService::Get(engine()).ShowLeaderboardUI();
+}
 
 }  // namespace pelmora

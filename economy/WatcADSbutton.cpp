@@ -12,9 +12,12 @@ int WatcADSbutton::combo = 0;
 
 std::string WatcADSbutton::ComboKey(int mode) {
     switch (mode) {
-        case int(ModChose::troll): return "COMBOtroll";
-        case int(ModChose::domino): return "COMBOdomino";
-        default: return "COMBO";
+        case int(ModChose::troll):
+            return "COMBOtroll";
+        case int(ModChose::domino):
+            return "COMBOdomino";
+        default:
+            return "COMBO";
     }
 }
 

@@ -12,7 +12,7 @@
 namespace pelmora {
 
 class WatcADSbutton : public Component {
-public:
+  public:
     /// The current streak, shared by all modes for the whole run of the app (not stored).
     static int combo;
 
@@ -22,9 +22,9 @@ public:
     Ref<GameObject> bntWatchAds;   ///< watch a video for keys
     Ref<GameObject> bntNothank;    ///< no thanks
 
-    std::string comboId;               ///< stored key of the mode's best streak
-    int coinToAdd = 20;                ///< keys the video pays
-    bool isHideButtonContinue = false; ///< the player is past the configured story level
+    std::string comboId;                ///< stored key of the mode's best streak
+    int coinToAdd = 20;                 ///< keys the video pays
+    bool isHideButtonContinue = false;  ///< the player is past the configured story level
 
     void Fields(FieldVisitor& v) override {
         v.Field("comboTxt", comboTxt);

@@ -1,12 +1,52 @@
 #include "apps/common/game_components.h"
 #include "play/LevelScriptTable.h"
+#include "levels/Story1.h"
+#include "levels/Story2.h"
+#include "levels/Story3.h"
+#include "levels/Story4.h"
+#include "levels/Story5.h"
+#include "levels/Story6.h"
+#include "levels/Story7.h"
+#include "levels/Story8.h"
+#include "levels/Story9.h"
+#include "levels/Story10.h"
 
 namespace pelmora {
 
-void RegisterLevelComponents(ComponentRegistry&) {}
+void RegisterLevelComponents(ComponentRegistry& registry) {
+    // Levels 1 and 2.
+    registry.Add<Story1>("Story1");
+    registry.Add<Story2>("Story2");
+    // Levels 3 to 5.
+    registry.Add<Story3>("Story3");
+    registry.Add<Story4>("Story4");
+    registry.Add<Story5>("Story5");
+    // Levels 6 to 8.
+    registry.Add<Story6>("Story6");
+    registry.Add<Story7>("Story7");
+    registry.Add<Story8>("Story8");
+    // Levels 9 and 10.
+    registry.Add<Story9>("Story9");
+    registry.Add<Story10>("Story10");
+}
 
 // Each level script adds its Play rows here, e.g.
 //   table.Add(ModChose::story, 1, RoutineEntry<Story1>(&Story1::Delay));
-void RegisterLevelScripts(LevelScriptTable&) {}
+void RegisterLevelScripts(LevelScriptTable& table) {
+    // Levels 1 and 2: level 1 starts its play routine directly.
+    table.Add(ModChose::story, 1, RoutineEntry<Story1>(&Story1::Delay));
+    table.Add(ModChose::story, 2, PlayEntry<Story2>(&Story2::Play));
+    // Levels 3 to 5.
+    table.Add(ModChose::story, 3, PlayEntry<Story3>(&Story3::Play));
+    table.Add(ModChose::story, 4, PlayEntry<Story4>(&Story4::Play));
+    table.Add(ModChose::story, 5, PlayEntry<Story5>(&Story5::Play));
+    // Levels 6 to 8.
+    table.Add(ModChose::story, 6, PlayEntry<Story6>(&Story6::Play));
+    table.Add(ModChose::story, 7, PlayEntry<Story7>(&Story7::Play));
+    table.Add(ModChose::story, 8, PlayEntry<Story8>(&Story8::Play));
+    // Levels 9 and 10: level 10 starts its play routine directly.
+    table.Add(ModChose::story, 9, PlayEntry<Story9>(&Story9::Play));
+    table.Add(ModChose::story, 10, RoutineEntry<Story10>(&Story10::DelayPlay));
+}
 
 }  // namespace pelmora

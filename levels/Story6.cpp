@@ -1,28 +1,14 @@
 #include "levels/Story6.h"
 
+#include "levels/LevelScript.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "play/Uimanager.h"
-#include "stage/Icon.h"
 #include "stage/Playerlv3.h"
 #include "stage/SoundManager.h"
 
 namespace pelmora {
-
-namespace {
-
-void ShowIcon(Playerlv3* p, std::string_view kind) {
-    if (p && p->icon)
-        if (auto* icon = p->icon->GetComponent<Icon>()) icon->Loadicon(kind);
-}
-
-void Sound(Ref<AudioSource> SoundManager::*source) {
-    if (SoundManager::instance)
-        if (AudioSource* s = (SoundManager::instance.get()->*source).get()) s->Play();
-}
-
-}  // namespace
 
 Ref<Story6> Story6::instance;
 
@@ -39,9 +25,13 @@ void Story6::Fields(FieldVisitor& v) {
     v.Field("iscall", iscall);
 }
 
-void Story6::Awake() { instance = this; }
+void Story6::Awake() {
+    instance = this;
+}
 
-void Story6::Start() { StartRoutine(DelayStart()); }
+void Story6::Start() {
+    StartRoutine(DelayStart());
+}
 
 void Story6::Update() {
     // Only a scene that starts the level at 1 gets the moving shaft and the repeated farts.
@@ -66,32 +56,32 @@ void Story6::Play() {
 Routine Story6::DelayStart() {
     Camera* cam = Camera::main(engine());
     if (cam) cam->orthographicSize = 3;
-    if (Uimanager::instance) Uimanager::instance->isChoose = false;
+    lv::SetChoose(false);
     SetShaftOffset({-0.355f, 0});
     if (cam) cam->transform().Translate({0, -3, 0});
     co_await Wait(1);
     wcBoy->amin->SetFloat("Blend", 0.57f);
     wcBoyTuc->amin->SetFloat("Blend", 0.57f);
     co_await Wait(1);
-    Sound(&SoundManager::elevator);
+    lv::PlayEffect(&SoundManager::elevator);
     if (auto* lift = thangmay->GetComponent<Animator>()) lift->SetEnabled(true);
     co_await Wait(5);
     wcBoy->CreateIcon();
     wcBoyTuc->CreateIcon();
     co_await Wait(2);
-    ShowIcon(wcBoy.get(), "cuoituoi");
+    lv::ShowIcon(wcBoy.get(), "cuoituoi");
     StartRoutine(Fart());
     co_await Wait(2);
-    ShowIcon(wcBoy.get(), "cuoito");
-    ShowIcon(wcBoyTuc.get(), "met");
+    lv::ShowIcon(wcBoy.get(), "cuoito");
+    lv::ShowIcon(wcBoyTuc.get(), "met");
     wcBoyTuc->amin->SetFloat("Blend", 0.72f);
     co_await Wait(2);
-    if (Uimanager::instance) Uimanager::instance->OnOnCompleteStartStory();
+    lv::CompleteOpening();
 }
 
 Routine Story6::Fart() {
     if (paticcalFart && postFart) engine().Instantiate(*paticcalFart, postFart->position(), {});
-    Sound(&SoundManager::fartShort);
+    lv::PlayEffect(&SoundManager::fartShort);
     co_await Wait(kFartEvery);
     if (iscall) StartRoutine(Fart());
 }
@@ -105,7 +95,7 @@ Routine Story6::DelayPlay() {
     co_await Wait(0.3);
     wcBoy->Ondie();
     wcBoy->amin->SetFloat("Blend", 0);
-    Sound(&SoundManager::hit);
+    lv::PlayEffect(&SoundManager::hit);
     co_await Wait(1);
     wcBoyTuc->amin->SetFloat("Blend", 0);
     for (int i = 0; i < 25; ++i) {
@@ -115,10 +105,10 @@ Routine Story6::DelayPlay() {
     wcBoyTuc->Turning(-90);
     wcBoyTuc->amin->Play("Kick");
     co_await Wait(0.5);
-    Sound(&SoundManager::hitFight);
+    lv::PlayEffect(&SoundManager::hitFight);
     wcBoy->OnDieFocore3D(-10, 5, 0);
     wcBoy->ShowDP3D();
-    ShowIcon(wcBoyTuc.get(), "cuoi");
+    lv::ShowIcon(wcBoyTuc.get(), "cuoi");
 }
 
 }  // namespace pelmora

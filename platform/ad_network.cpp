@@ -18,8 +18,7 @@ class AdNetworkSystem : public EngineSystem {
             std::vector<std::string> problems;
             AdNetworkConfig config = AdNetworkConfig::FromSettings(engine_, name, &problems);
             for (const auto& p : problems) engine_.log().Error(p);
-            it = networks_
-                     .emplace(name, std::make_unique<LocalAdNetwork>(engine_, name, config))
+            it = networks_.emplace(name, std::make_unique<LocalAdNetwork>(engine_, name, config))
                      .first;
         }
         return *it->second;
@@ -135,7 +134,9 @@ LocalAdNetwork& LocalAdNetwork::Get(Engine& engine, const std::string& name) {
 LocalAdNetwork::LocalAdNetwork(Engine& engine, std::string name, AdNetworkConfig config)
     : engine_(engine), name_(std::move(name)), config_(std::move(config)), rng_(config_.seed) {}
 
-double LocalAdNetwork::Now() const { return engine_.time().unscaledTime; }
+double LocalAdNetwork::Now() const {
+    return engine_.time().unscaledTime;
+}
 
 void LocalAdNetwork::After(double seconds, std::function<void()> fn) {
     pending_.push_back({Now() + seconds, std::move(fn)});
@@ -182,9 +183,9 @@ AdId LocalAdNetwork::Load(AdFormat format, const std::string& unitId,
         if (it == held_.end()) return;  // destroyed while loading: the answer is dropped
         if (unitId.empty() || !Fills(format)) {
             held_.erase(it);
-            std::string error = unitId.empty() ? "Invalid ad unit id"
-                                               : std::string("No fill for ") + ToString(format) +
-                                                     " unit " + unitId;
+            std::string error =
+                unitId.empty() ? "Invalid ad unit id"
+                               : std::string("No fill for ") + ToString(format) + " unit " + unitId;
             if (done) done(0, error);
             return;
         }
@@ -325,8 +326,8 @@ void LocalAdNetwork::Close() {
 void LocalAdNetwork::Skip() {
     if (!screen_) return;
     auto it = held_.find(screen_->id);
-    bool rewarded = !screen_->consent && it != held_.end() &&
-                    it->second.format == AdFormat::Rewarded;
+    bool rewarded =
+        !screen_->consent && it != held_.end() && it->second.format == AdFormat::Rewarded;
     EndShow(rewarded ? AdShowResult::Skipped : AdShowResult::Completed);
 }
 

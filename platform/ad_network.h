@@ -49,15 +49,15 @@ const char* ToString(AdShowResult result);
 using AdId = int;
 
 struct AdNetworkConfig {
-    double initSeconds = 0.5;      ///< SDK initialisation time (seconds, real time)
-    double loadSeconds = 1;        ///< time a load takes before its answer (seconds, real time)
-    double fillRate = 1;           ///< chance that a load fills, 0..1
+    double initSeconds = 0.5;  ///< SDK initialisation time (seconds, real time)
+    double loadSeconds = 1;    ///< time a load takes before its answer (seconds, real time)
+    double fillRate = 1;       ///< chance that a load fills, 0..1
     std::vector<std::string> failFormats;  ///< formats whose loads always fail
-    double showSeconds = 2;        ///< headless length of a full-screen ad (seconds, real time)
+    double showSeconds = 2;            ///< headless length of a full-screen ad (seconds, real time)
     bool rewardedWatchedToEnd = true;  ///< headless: a rewarded video is watched to its end
-    bool consentRequired = false;  ///< the consent form must be shown on this device
-    bool autoComplete = true;      ///< headless: shown ads end by themselves
-    uint32_t seed = 1;             ///< fill draws
+    bool consentRequired = false;      ///< the consent form must be shown on this device
+    bool autoComplete = true;          ///< headless: shown ads end by themselves
+    uint32_t seed = 1;                 ///< fill draws
 
     /// The config of network `name` from the deployment settings; bad values keep their
     /// defaults and add a line to `problems` naming the setting.

@@ -28,8 +28,8 @@ bool SplitUrl(const std::string& url, Target* out, std::string* error) {
     }
     size_t hostStart = colon + 3;
     size_t slash = url.find('/', hostStart);
-    std::string authority = url.substr(hostStart, slash == std::string::npos ? std::string::npos
-                                                                             : slash - hostStart);
+    std::string authority =
+        url.substr(hostStart, slash == std::string::npos ? std::string::npos : slash - hostStart);
     if (authority.empty()) {
         *error = "address '" + url + "' has no host";
         return false;
@@ -113,7 +113,8 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options,
         }
         result.status = answer->status;
         if (answer->status < 200 || answer->status > 299) {
-            result.error = "request to " + url + " answered status " + std::to_string(answer->status);
+            result.error =
+                "request to " + url + " answered status " + std::to_string(answer->status);
             return result;
         }
         result.ok = true;
@@ -129,27 +130,19 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options,
 // ---- worker ---------------------------------------------------------------------------
 
 HttpRequestWorker::~HttpRequestWorker() {
-    cancel_ = true;
-    Join();
-}
-
-void HttpRequestWorker::Join() {
-    if (thread_.joinable()) thread_.join();
+    if (state_) state_->cancel = true;
+    if (thread_.joinable()) thread_.detach();
 }
 
 bool HttpRequestWorker::Start(const std::string& url, const HttpOptions& options) {
     if (busy_) return false;
-    Join();
+    if (thread_.joinable()) thread_.join();
     busy_ = true;
-    cancel_ = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_.reset();
-    }
-    thread_ = std::thread([this, url, options] {
-        HttpResult r = HttpGet(url, options, &cancel_);
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_ = std::move(r);
+    state_ = std::make_shared<State>();
+    thread_ = std::thread([state = state_, url, options] {
+        HttpResult r = HttpGet(url, options, &state->cancel);
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->done = std::move(r);
     });
     return true;
 }
@@ -158,12 +151,12 @@ std::optional<HttpResult> HttpRequestWorker::Poll() {
     if (!busy_) return std::nullopt;
     std::optional<HttpResult> out;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!done_) return std::nullopt;
-        out = std::move(done_);
-        done_.reset();
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        if (!state_->done) return std::nullopt;
+        out = std::move(state_->done);
+        state_->done.reset();
     }
-    Join();
+    thread_.join();  // the thread has stored its answer and is ending
     busy_ = false;
     return out;
 }
@@ -186,7 +179,7 @@ LocalHttpServer::LocalHttpServer(Handler handler, int maxRequests, double lifeti
     impl->server.set_read_timeout(2, 0);
     impl->server.set_write_timeout(2, 0);
     impl->server.Get(".*", [this, handler, maxRequests](const httplib::Request& request,
-                                                         httplib::Response& response) {
+                                                        httplib::Response& response) {
         int n = ++requests_;
         if (n > maxRequests) {
             response.status = 503;
@@ -213,7 +206,9 @@ LocalHttpServer::LocalHttpServer(Handler handler, int maxRequests, double lifeti
     });
 }
 
-LocalHttpServer::~LocalHttpServer() { Stop(); }
+LocalHttpServer::~LocalHttpServer() {
+    Stop();
+}
 
 std::string LocalHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;

@@ -40,7 +40,8 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options = {},
                    const std::atomic<bool>* cancel = nullptr);
 
 /// One GET on a worker thread. Start() begins it; Poll(), called on the frame loop, returns
-/// the result once, when it is there. The destructor cancels and waits for the thread.
+/// the result once, when it is there. The destructor cancels a running request without
+/// waiting for it.
 class HttpRequestWorker {
   public:
     HttpRequestWorker() = default;
@@ -56,12 +57,15 @@ class HttpRequestWorker {
     std::optional<HttpResult> Poll();
 
   private:
-    void Join();
-
+    // Shared with the thread, so a worker dropped mid-request (a scene unload) never waits
+    // for the network: the thread is let go and finishes into state nobody reads.
+    struct State {
+        std::atomic<bool> cancel{false};
+        std::mutex mutex;
+        std::optional<HttpResult> done;
+    };
+    std::shared_ptr<State> state_;
     std::thread thread_;
-    std::atomic<bool> cancel_{false};
-    std::mutex mutex_;
-    std::optional<HttpResult> done_;
     bool busy_ = false;
 };
 

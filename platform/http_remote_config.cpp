@@ -13,10 +13,11 @@ HttpRemoteConfigProvider::HttpRemoteConfigProvider(std::string key, std::string 
                                                    HttpOptions options)
     : key_(std::move(key)), url_(std::move(url)), now_(std::move(now)), options_(options) {}
 
-void HttpRemoteConfigProvider::CheckDependencies(
-    std::function<void(RemoteDependencyStatus)> done) {
+void HttpRemoteConfigProvider::CheckDependencies(std::function<void(RemoteDependencyStatus)> done) {
     // Nothing to install: the HTTP client is part of the build.
-    queue_.push_back([done = std::move(done)] { done(RemoteDependencyStatus::Available); });
+    queue_.push_back([done = std::move(done)] {
+        if (done) done(RemoteDependencyStatus::Available);
+    });
 }
 
 void HttpRemoteConfigProvider::SetDefaults(std::map<std::string, std::string> defaults) {
@@ -31,7 +32,9 @@ void HttpRemoteConfigProvider::Fetch(double /*cacheExpirySeconds*/,
         busy.completed = true;
         busy.status = RemoteFetchStatus::Failure;
         busy.message = "a fetch of " + url_ + " is still running";
-        queue_.push_back([done = std::move(done), busy] { done(busy); });
+        queue_.push_back([done = std::move(done), busy] {
+            if (done) done(busy);
+        });
         return;
     }
     lastStatus_ = RemoteFetchStatus::Pending;
@@ -42,7 +45,9 @@ void HttpRemoteConfigProvider::Activate(std::function<void(bool)> done) {
     bool changed = fetched_.has_value();
     if (changed) active_ = std::move(fetched_);
     fetched_.reset();
-    queue_.push_back([done = std::move(done), changed] { done(changed); });
+    queue_.push_back([done = std::move(done), changed] {
+        if (done) done(changed);
+    });
 }
 
 std::string HttpRemoteConfigProvider::GetString(const std::string& key) const {

@@ -58,8 +58,8 @@ void LocalLeaderboardService::ReportScore(int64_t score, const std::string& boar
     if (db_ && authenticated_ && !boardId.empty()) {
         std::string error;
         ok = db_->Exec("BEGIN", &error);
-        auto board = ok ? db_->Prepare("INSERT OR IGNORE INTO boards (id) VALUES (?)", &error)
-                        : nullptr;
+        auto board =
+            ok ? db_->Prepare("INSERT OR IGNORE INTO boards (id) VALUES (?)", &error) : nullptr;
         if (board) {
             board->Bind(1, boardId).Step();
             ok = board->ok();
@@ -71,7 +71,8 @@ void LocalLeaderboardService::ReportScore(int64_t score, const std::string& boar
                 "INSERT INTO best (board, player, score) VALUES (?1, ?2, ?3) "
                 "ON CONFLICT (board, player) DO UPDATE SET score = max(score, excluded.score)",
                 &error);
-            ok = best && (best->Bind(1, boardId).Bind(2, player_).Bind(3, score).Step(), best->ok());
+            ok =
+                best && (best->Bind(1, boardId).Bind(2, player_).Bind(3, score).Step(), best->ok());
         }
         if (ok) {
             auto report = db_->Prepare(

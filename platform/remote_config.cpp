@@ -8,6 +8,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/http_remote_config.h"
 
 namespace pelmora {
 
@@ -116,6 +117,10 @@ std::unique_ptr<RemoteConfigProvider> MakeRemoteConfigProvider(Engine& engine,
                                                                const std::string& key,
                                                                std::string* why) {
     std::string service = engine.settings().GetString("remoteConfigService", "local");
+    // An address in remoteConfigUrl (or the service "http"): the document is the body of a
+    // GET of that address.
+    if (service == "http" || !engine.settings().GetString("remoteConfigUrl").empty())
+        return MakeHttpRemoteConfigProvider(engine, key, why);
     if (service != "local") {
         if (why)
             *why = "remote configuration service '" + service + "' is not available in this build";

@@ -48,8 +48,7 @@ bool SqliteDb::Exec(const std::string& sql, std::string* error) {
     return true;
 }
 
-std::unique_ptr<SqliteDb::Statement> SqliteDb::Prepare(const std::string& sql,
-                                                       std::string* error) {
+std::unique_ptr<SqliteDb::Statement> SqliteDb::Prepare(const std::string& sql, std::string* error) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         if (error) *error = Message("cannot prepare '" + sql + "'");
@@ -58,7 +57,9 @@ std::unique_ptr<SqliteDb::Statement> SqliteDb::Prepare(const std::string& sql,
     return std::unique_ptr<Statement>(new Statement(*this, stmt));
 }
 
-SqliteDb::Statement::~Statement() { sqlite3_finalize(stmt_); }
+SqliteDb::Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 SqliteDb::Statement& SqliteDb::Statement::Bind(int index, int64_t value) {
     sqlite3_bind_int64(stmt_, index, value);
@@ -77,7 +78,9 @@ bool SqliteDb::Statement::Step() {
     return false;
 }
 
-int64_t SqliteDb::Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+int64_t SqliteDb::Statement::Int(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
 std::string SqliteDb::Statement::Text(int column) const {
     const unsigned char* text = sqlite3_column_text(stmt_, column);

@@ -14,7 +14,7 @@ class GameObject;
 class Transform;
 
 class ChoiceTarget {
-public:
+  public:
     virtual ~ChoiceTarget() = default;
     /// The marker object that floats over this character (empty: not a candidate).
     virtual Ref<GameObject>& ChoseUi() = 0;

@@ -7,15 +7,23 @@
 #include "play/Managerlv.h"
 #include "play/ShellAccess.h"
 #include "play/ShellLinks.h"
-#include "play/Uimanager.h"
 #include "play/UiSteps.h"
+#include "play/Uimanager.h"
 
 namespace pelmora {
 
-GameObject* ChooseEnamy::Root() const { return ChildAt(&gameObject(), 0); }
-GameObject* ChooseEnamy::NotSelected() const { return ChildAt(Root(), 1); }
-GameObject* ChooseEnamy::Selected() const { return ChildAt(Root(), 2); }
-GameObject* ChooseEnamy::Ring() const { return ChildAt(ChildAt(Root(), 0), 1); }
+GameObject* ChooseEnamy::Root() const {
+    return ChildAt(&gameObject(), 0);
+}
+GameObject* ChooseEnamy::NotSelected() const {
+    return ChildAt(Root(), 1);
+}
+GameObject* ChooseEnamy::Selected() const {
+    return ChildAt(Root(), 2);
+}
+GameObject* ChooseEnamy::Ring() const {
+    return ChildAt(ChildAt(Root(), 0), 1);
+}
 
 void ChooseEnamy::Start() {
     if (auto* reg = EnamyChoseManager::instance.get()) reg->lisUiChoose.push_back(&gameObject());

@@ -11,7 +11,7 @@
 namespace pelmora {
 
 class ChooseEnamy : public Component {
-public:
+  public:
     Ref<Transform> taget;  ///< the character the marker belongs to
 
     void Fields(FieldVisitor& v) override { v.Field("taget", taget); }
@@ -36,7 +36,7 @@ public:
     GameObject* Selected() const;
     GameObject* Ring() const;
 
-private:
+  private:
     void Link();
 };
 

@@ -6,7 +6,7 @@
 namespace pelmora {
 
 class Dieth : public Component {
-public:
+  public:
     static constexpr float kSpeed = 60;  ///< units per second of frame time
     Ref<Transform> taget;
 

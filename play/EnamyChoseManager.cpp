@@ -2,14 +2,16 @@
 
 #include "play/ChooseEnamy.h"
 #include "play/ShellLinks.h"
-#include "play/Uimanager.h"
 #include "play/UiSteps.h"
+#include "play/Uimanager.h"
 
 namespace pelmora {
 
 Ref<EnamyChoseManager> EnamyChoseManager::instance;
 
-void EnamyChoseManager::Awake() { instance = this; }
+void EnamyChoseManager::Awake() {
+    instance = this;
+}
 
 void EnamyChoseManager::OnDestroy() {
     if (instance.get() == this) instance.Reset();
@@ -47,8 +49,8 @@ Routine EnamyChoseManager::OndelayEndStory() {
             GameObject* indicator = marker->NotSelected();
             Show(indicator, true);
             if (indicator)
-                marker->StartRoutine(StepScale(&indicator->transform(), 5, 5, 0.02,
-                                               {0.2f, 0.2f, 0.2f}, 0.0f));
+                marker->StartRoutine(
+                    StepScale(&indicator->transform(), 5, 5, 0.02, {0.2f, 0.2f, 0.2f}, 0.0f));
         }
     }
 
@@ -63,8 +65,8 @@ Routine EnamyChoseManager::OndelayEndStory() {
             if (GameObject* markerObject = lisUiChoose[i].get())
                 if (auto* marker = markerObject->GetComponent<ChooseEnamy>())
                     if (markerObject->activeInHierarchy())
-                        marker->StartRoutine(StepScale(&markerObject->transform(), 5, 5, 0.02,
-                                                       {0.1f, 0.1f, 0.1f}));
+                        marker->StartRoutine(
+                            StepScale(&markerObject->transform(), 5, 5, 0.02, {0.1f, 0.1f, 0.1f}));
         }
     }
 }

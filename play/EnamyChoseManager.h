@@ -14,7 +14,7 @@ namespace pelmora {
 class ChooseEnamy;
 
 class EnamyChoseManager : public Component {
-public:
+  public:
     /// The scene's registry, set when it is created.
     static Ref<EnamyChoseManager> instance;
 

@@ -12,8 +12,8 @@
 
 #include <functional>
 #include <map>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/engine.h"
@@ -28,7 +28,7 @@ class Managerlv;
 using LevelScriptEntry = std::function<bool(Managerlv& manager)>;
 
 class LevelScriptTable {
-public:
+  public:
     /// Level number of a row that serves every level of its mode without its own row.
     static constexpr int kAnyLevel = -1;
 
@@ -39,7 +39,7 @@ public:
     /// The row for (mode, level), else the mode's kAnyLevel row, else nullptr.
     const LevelScriptEntry* Find(ModChose mode, int level) const;
 
-private:
+  private:
     std::map<std::pair<int, int>, LevelScriptEntry> rows_;
 };
 

@@ -11,15 +11,15 @@
 namespace pelmora {
 
 class Managerlv : public Component {
-public:
+  public:
     /// The scene's manager, set when it is created.
     static Ref<Managerlv> instance;
 
-    int ValueLevel = 0;   ///< the level number, from the scene name
-    int scriptsts = 0;    ///< the script variant drawn for this scene; 0 without variants
-    int countlv = 0;      ///< "Count_lv" after this scene's increment
+    int ValueLevel = 0;  ///< the level number, from the scene name
+    int scriptsts = 0;   ///< the script variant drawn for this scene; 0 without variants
+    int countlv = 0;     ///< "Count_lv" after this scene's increment
     ModChose modChoseToTest = ModChose::story;  ///< the mode when the scene runs on its own
-    int theScript = 0;    ///< the variant when the scene runs on its own
+    int theScript = 0;                          ///< the variant when the scene runs on its own
 
     void Fields(FieldVisitor& v) override {
         v.Field("ValueLevel", ValueLevel);

@@ -22,6 +22,14 @@
 #include "play/UImanagerMain.h"
 #include "play/UpshowInfo.h"
 
+// First-play tutorial and guidance.
+#include "play/FirstClick.h"
+#include "play/LevelHowToplay.h"
+#include "play/MopsePosition.h"
+#include "play/MoveHand.h"
+#include "play/Rip.h"
+#include "play/UiHowToplay.h"
+
 namespace pelmora {
 
 void RegisterPlayComponents(ComponentRegistry& registry) {
@@ -46,6 +54,14 @@ void RegisterPlayComponents(ComponentRegistry& registry) {
     registry.Add<ObjectShowInfor>("ObjectShowInfor");
     registry.Add<NextAuto>("NextAuto");
     registry.Add<UpshowInfo>("UpshowInfo");
+
+    // First-play tutorial and guidance.
+    registry.Add<UiHowToplay>("UiHowToplay");
+    registry.Add<LevelHowToplay>("LevelHowToplay");
+    registry.Add<FirstClick>("FirstClick");
+    registry.Add<MoveHand>("MoveHand");
+    registry.Add<MopsePosition>("MopsePosition");
+    registry.Add<Rip>("Rip");
 }
 
 }  // namespace pelmora

@@ -9,13 +9,21 @@ bool CatalogueExists(const Engine& engine) {
     return PelmoraData::instance || engine.FindObjectOfType<PelmoraData>(true);
 }
 
-ModChose CurrentMode() { return PelmoraData::mod; }
+ModChose CurrentMode() {
+    return PelmoraData::mod;
+}
 
-void SetCurrentMode(ModChose mode) { PelmoraData::mod = mode; }
+void SetCurrentMode(ModChose mode) {
+    PelmoraData::mod = mode;
+}
 
-bool CurrentIsSelect() { return PelmoraData::isSelect; }
+bool CurrentIsSelect() {
+    return PelmoraData::isSelect;
+}
 
-void AddCatalogue(GameObject& object) { object.AddComponent<PelmoraData>(); }
+void AddCatalogue(GameObject& object) {
+    object.AddComponent<PelmoraData>();
+}
 
 bool PlayNextLevel(Engine&) {
     if (!PelmoraData::instance) return false;

@@ -15,10 +15,10 @@ namespace pelmora {
 
 /// The tuning values the level UI reads, taken from the remote record at the moment of use.
 struct LevelTuning {
-    int DowKeyOnfalse = 0;         ///< key change of a wrong pick (used only when negative)
-    float timeDowKey = 0;          ///< seconds per hourglass step, story
-    float timeDowKeyDomino = 0;    ///< seconds per hourglass step, troll and domino
-    int level_Hide = 0;            ///< story level from which watch-ad / no-thanks come first
+    int DowKeyOnfalse = 0;       ///< key change of a wrong pick (used only when negative)
+    float timeDowKey = 0;        ///< seconds per hourglass step, story
+    float timeDowKeyDomino = 0;  ///< seconds per hourglass step, troll and domino
+    int level_Hide = 0;          ///< story level from which watch-ad / no-thanks come first
 };
 
 /// True when a level catalogue (PelmoraData) is in the scene or kept across loads.

@@ -14,7 +14,7 @@ namespace pelmora {
 
 /// The scene's sound director: plays its named effects.
 class SoundLink {
-public:
+  public:
     virtual ~SoundLink() = default;
     /// Plays the named effect ("metaHit", "UIClick", "UIClick1", "win", "lost", "key", "play").
     virtual void PlayNamed(std::string_view name) = 0;
@@ -24,7 +24,7 @@ public:
 
 /// The persistent loading screen with the run counters.
 class ResultsLink {
-public:
+  public:
     virtual ~ResultsLink() = default;
     /// Counts a correct pick in the current run.
     virtual void SetDattaCorect() = 0;
@@ -34,7 +34,7 @@ public:
 
 /// The ad manager.
 class AdsLink {
-public:
+  public:
     virtual ~AdsLink() = default;
     virtual void ShowBanner() = 0;
     virtual void HideBanner() = 0;
@@ -49,7 +49,7 @@ public:
 
 /// The first-play tutorial controller; while it exists the level UI stands aside.
 class TutorialLink {
-public:
+  public:
     virtual ~TutorialLink() = default;
     /// True while marker taps count for the tutorial.
     virtual bool DelayChose() const = 0;
@@ -59,7 +59,7 @@ public:
 
 /// The level-select list screen.
 class ListLink {
-public:
+  public:
     virtual ~ListLink() = default;
     /// Fires a trigger of the list screen's animator ("openlistOnPlay", "openhowplay").
     virtual void FireListTrigger(std::string_view trigger) = 0;
@@ -67,7 +67,7 @@ public:
 
 /// The language manager: the mute switch.
 class MuteLink {
-public:
+  public:
     virtual ~MuteLink() = default;
     virtual bool IsMute() const = 0;
 };

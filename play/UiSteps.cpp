@@ -23,7 +23,9 @@ void Show(GameObject* object, bool visible) {
     if (object) object->SetActive(visible);
 }
 
-bool IsShowing(const GameObject* object) { return object && object->activeInHierarchy(); }
+bool IsShowing(const GameObject* object) {
+    return object && object->activeInHierarchy();
+}
 
 void SetLabel(GameObject* object, const std::string& text) {
     if (!object) return;

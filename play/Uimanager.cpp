@@ -51,7 +51,8 @@ void Uimanager::Messages(MessageTable& t) {
     t.On("OnNeckLevel", [this] { OnNeckLevel(); });
     t.On("WatchADStoNext", [this] { WatchADStoNext(); });
     t.On("OnBackTomainmenu", [this] { OnBackTomainmenu(); });
-    t.On("OnOpenMainmenuPanel", [this](const MessageTable::Arg& a) { OnOpenMainmenuPanel(a.i != 0); });
+    t.On("OnOpenMainmenuPanel",
+         [this](const MessageTable::Arg& a) { OnOpenMainmenuPanel(a.i != 0); });
     t.On("ADStime", [this](const MessageTable::Arg& a) { ADStime(a.i != 0); });
     t.On("OpenHowPaly", [this] { OpenHowPaly(); });
     t.On("OnOnCompleteStartStory", [this] { OnOnCompleteStartStory(); });
@@ -63,7 +64,9 @@ void Uimanager::PlaySound(const char* name) {
     if (auto* s = FindLink<SoundLink>(engine())) s->PlayNamed(name);
 }
 
-GameObject* Uimanager::Hourglass() const { return ChildNamed(key.get(), "dong ho cat"); }
+GameObject* Uimanager::Hourglass() const {
+    return ChildNamed(key.get(), "dong ho cat");
+}
 
 // ---- set-up ----------------------------------------------------------------------------
 
@@ -100,7 +103,9 @@ void Uimanager::OnDestroy() {
 
 // ---- choice and verdict ------------------------------------------------------------------
 
-void Uimanager::OnOnCompleteStartStory() { StartRoutine(DelayEffctDelay()); }
+void Uimanager::OnOnCompleteStartStory() {
+    StartRoutine(DelayEffctDelay());
+}
 
 Routine Uimanager::DelayEffctDelay() {
     PrefsStore& prefs = engine().prefs();
@@ -200,7 +205,8 @@ Routine Uimanager::EnResult(bool isTrue) {
     auto* coins = gameObject().GetComponent<AddCoin>();
     if (isTrue) {
         PlaySound("win");
-        if (coins && key) coins->StartRoutine(coins->AddKeyEff(keyACount, key->transform().position()));
+        if (coins && key)
+            coins->StartRoutine(coins->AddKeyEff(keyACount, key->transform().position()));
         if (aminresul) aminresul->SetTrigger("win");
         if (auto* results = FindLink<ResultsLink>(engine())) results->SetDattaCorect();
     } else {
@@ -310,7 +316,8 @@ void Uimanager::OnNeckLevel() {
     if (engine().prefs().GetInt("COIN") < 5) return;
     SetInteractable(bntWin.get(), false);
     StartRoutine(DelayShowbtn());
-    if (auto* coins = gameObject().GetComponent<AddCoin>()) coins->StartRoutine(coins->OnAddCoins(-5));
+    if (auto* coins = gameObject().GetComponent<AddCoin>())
+        coins->StartRoutine(coins->OnAddCoins(-5));
     UpdatValue();
     Invoke("DelayOnNext", 0.5f, [this] { DelayOnNext(); });
 }
@@ -322,7 +329,8 @@ Routine Uimanager::DelayShowbtn() {
 
 void Uimanager::DelayOnNext() {
     if (auto* ads = FindLink<AdsLink>(engine())) ads->HideBanner();
-    if (!PlayNextLevel(engine())) log().Error("Uimanager: no level catalogue to hand out the next level");
+    if (!PlayNextLevel(engine()))
+        log().Error("Uimanager: no level catalogue to hand out the next level");
 }
 
 void Uimanager::WatchADStoNext() {
@@ -344,7 +352,9 @@ void Uimanager::OnOpenMainmenuPanel(bool show) {
     engine().time().timeScale = show ? 0 : 1;
 }
 
-void Uimanager::ADStime(bool run) { engine().time().timeScale = run ? 1 : 0; }
+void Uimanager::ADStime(bool run) {
+    engine().time().timeScale = run ? 1 : 0;
+}
 
 Routine Uimanager::menuMove() {
     co_await Wait(3);

@@ -13,7 +13,7 @@ namespace pelmora {
 class Animator;
 
 class Uimanager : public Component {
-public:
+  public:
     /// The scene's level UI, set when it is created.
     static Ref<Uimanager> instance;
 
@@ -97,7 +97,7 @@ public:
     /// The hourglass object of the key counter ("dong ho cat").
     GameObject* Hourglass() const;
 
-private:
+  private:
     void PlaySound(const char* name);
     bool verdictShown_ = false;
     bool lastVerdict_ = false;

@@ -4,14 +4,14 @@
 #include "stage/PlayerIdie.h"
 #include "stage/PlayerShoot.h"
 #include "stage/SetPosition.h"
-#include "stage_fixture.h"
+#include "tests/actor_stage_fixture.h"
 
 namespace pelmora {
 namespace {
 
 using json = nlohmann::json;
 
-class ActorsTest : public StageFixture {
+class ActorsTest : public ActorStageFixture {
   protected:
     // A shooter with `shots` fired so far and a target; the level manager plays `variant`.
     void Duel(const std::string& scene, int variant, int shots) {
@@ -69,12 +69,12 @@ json Enemy(const std::string& name, bool withMarker) {
 TEST_F(ActorsTest, EnemyDeathIsRecordedOnlyWithAMarkerAndLeavesAGrave) {
     Load({Enemy("Unmarked", false), Enemy("Marked", true)});
     Run(0.1);
-    size_t before = engine->objectCount();
+    size_t before = engine->roots().size();
     Get<Enamy>("Unmarked")->OnDie();
     EXPECT_EQ(FirstDeath(), nullptr);
     Get<Enamy>("Marked")->OnDie();
     EXPECT_EQ(FirstDeath(), Obj("Marked"));
-    EXPECT_EQ(engine->objectCount(), before + 2);  // a grave for each
+    EXPECT_EQ(engine->roots().size(), before + 2);  // a grave for each
 }
 
 TEST_F(ActorsTest, DuellistDeathNeedsNoMarkerAndNeverOverwrites) {

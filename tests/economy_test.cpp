@@ -56,9 +56,8 @@ TEST_F(PlayTest, HourglassLowersTheRewardUntilPlay) {
 
 TEST_F(PlayTest, NextLevelCostsFiveKeysAndHandsOutTheNextLevel) {
     prefs().SetInt("IS_NEW", 1);
-    nlohmann::json catalogue = {
-        {"name", "PelmoraData"},
-        {"components", {{{"type", "PelmoraData"}}}}};
+    nlohmann::json catalogue = {{"name", "PelmoraData"},
+                                {"components", {{{"type", "PelmoraData"}}}}};
     LoadLevel("StoryLv" + std::to_string(kTestLevel), {catalogue});
     Run(0.05);
     ASSERT_TRUE(PelmoraData::instance);

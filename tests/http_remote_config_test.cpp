@@ -2,6 +2,8 @@
 // 127.0.0.1 (answers only on the frame loop, failures, the body cap, a silent server), and the
 // remote configuration component fetching through it: the first arrival's key balance, hostile
 // documents, every file of the JSON test suite, and an offline start.
+#include "platform/http_remote_config.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +14,6 @@
 
 #include "game_state_fixture.h"
 #include "platform/http.h"
-#include "platform/http_remote_config.h"
 #include "services/FibaseRemod.h"
 
 namespace pelmora::testing {
@@ -72,8 +73,8 @@ class HttpProviderTest : public GameStateTest {
         return result.value_or(RemoteFetchResult{});
     }
     HttpRemoteConfigProvider Make(const std::string& url, HttpOptions options = {}) {
-        return HttpRemoteConfigProvider("pelmora_data", url, [] { return std::string("now"); },
-                                        options);
+        return HttpRemoteConfigProvider(
+            "pelmora_data", url, [] { return std::string("now"); }, options);
     }
 };
 
@@ -140,11 +141,11 @@ TEST_F(HttpProviderTest, FailedRequestsAreFailedFetchesAndKeepTheLastValues) {
 
 TEST_F(HttpProviderTest, ASilentServerCostsOnlyTheReadTimeoutAndNeverAFrame) {
     LocalHttpServer slow([](const std::string&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return HttpReply{200, "{}", "application/json"};
     });
     HttpOptions quick;
-    quick.readTimeoutSeconds = 0.15;
+    quick.readTimeoutSeconds = 0.1;
     HttpRemoteConfigProvider provider = Make(slow.Url("/"), quick);
     auto start = std::chrono::steady_clock::now();
     std::optional<RemoteFetchResult> result;
@@ -153,15 +154,25 @@ TEST_F(HttpProviderTest, ASilentServerCostsOnlyTheReadTimeoutAndNeverAFrame) {
     ASSERT_TRUE(RunUntil(*engine, [&] {
         auto t0 = std::chrono::steady_clock::now();
         provider.Poll();
-        longestFrame = std::max(
-            longestFrame,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        longestFrame =
+            std::max(longestFrame,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         return result.has_value();
     }));
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(result->status, RemoteFetchStatus::Failure);
-    EXPECT_LT(took, 0.5) << "the read timeout ends the request";
+    EXPECT_LT(took, 0.25) << "the read timeout ends the request";
     EXPECT_LT(longestFrame, 0.05) << "the request runs off the frame loop";
+
+    // A provider dropped mid-request (its scene unloads) does not wait for the answer.
+    auto dropStart = std::chrono::steady_clock::now();
+    {
+        HttpRemoteConfigProvider dropped = Make(slow.Url("/"));
+        dropped.Fetch(0, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - dropStart).count(),
+              0.1);
 }
 
 // ---- the remote configuration component over HTTP --------------------------------------------
@@ -182,8 +193,8 @@ class HttpRemoteConfigTest : public GameStateTest {
     /// document has been read (or the fetch has visibly ended without one).
     bool Boot(bool expectRead = true) {
         prefs().SetInt("IS_NEW", 1);  // keep the first-open routine out of these tests
-        LoadScene(json::array(
-            {CatalogueObject(), {{"name", "Remote"}, {"components", {{{"type", "FibaseRemod"}}}}}}));
+        LoadScene(json::array({CatalogueObject(),
+                               {{"name", "Remote"}, {"components", {{{"type", "FibaseRemod"}}}}}}));
         if (!expectRead) {
             engine->RunFor(0.3);
             return true;
@@ -242,12 +253,12 @@ TEST_F(HttpRemoteConfigTest, HostileDocumentsLeaveTheRecordSound) {
         const char* name;
         std::string body;
         int status;
-        int coin;              // expected coinFirtOpen afterwards
-        int timeShowAd;        // expected timeShowAd afterwards
-        bool handsOverStory;   // the catalogue receives levelLoadStory
+        int coin;             // expected coinFirtOpen afterwards
+        int timeShowAd;       // expected timeShowAd afterwards
+        bool handsOverStory;  // the catalogue receives levelLoadStory
     } cases[] = {
-        {"oversized", "{\"coinFirtOpen\":5,\"pad\":\"" + std::string(70000, 'x') + "\"}", 200, 0,
-         0, false},
+        {"oversized", "{\"coinFirtOpen\":5,\"pad\":\"" + std::string(70000, 'x') + "\"}", 200, 0, 0,
+         false},
         {"truncated", R"({"coinFirtOpen":5,"timeShowAd":)", 200, 0, 0, false},
         {"an array", R"([{"coinFirtOpen":5}])", 200, 0, 0, false},
         {"a string", R"("coinFirtOpen")", 200, 0, 0, false},
@@ -256,17 +267,16 @@ TEST_F(HttpRemoteConfigTest, HostileDocumentsLeaveTheRecordSound) {
         {"not UTF-8", "{\"coinFirtOpen\":5,\"x\":\"\xff\xfe\"}", 200, 0, 0, false},
         {"wrong types", R"({"coinFirtOpen":"5","timeShowAd":30,"isShowAdsAOP":1,"timeDowKey":"x"})",
          200, 0, 30, false},
-        {"fraction and overflow", R"({"coinFirtOpen":2.5,"timeShowAd":99999999999999})", 200, 0,
-         0, false},
-        {"negative amount", R"({"coinFirtOpen":-40,"timeShowAd":12})", 200, 0, 12, false},
-        {"story level 0", R"({"coinFirtOpen":5,"levelLoadStory":[0,1,2,3,4,5]})", 200, 5, 0,
+        {"fraction and overflow", R"({"coinFirtOpen":2.5,"timeShowAd":99999999999999})", 200, 0, 0,
          false},
+        {"negative amount", R"({"coinFirtOpen":-40,"timeShowAd":12})", 200, 0, 12, false},
+        {"story level 0", R"({"coinFirtOpen":5,"levelLoadStory":[0,1,2,3,4,5]})", 200, 5, 0, false},
         {"story level 61", R"({"coinFirtOpen":5,"levelLoadStory":[1,2,3,4,5,61]})", 200, 5, 0,
          false},
-        {"story level repeated", R"({"coinFirtOpen":5,"levelLoadStory":[1,2,3,4,5,5]})", 200, 5,
-         0, false},
-        {"story levels not numbers", R"({"coinFirtOpen":5,"levelLoadStory":["StoryLv1",2,3,4,5,6]})",
-         200, 5, 0, false},
+        {"story level repeated", R"({"coinFirtOpen":5,"levelLoadStory":[1,2,3,4,5,5]})", 200, 5, 0,
+         false},
+        {"story levels not numbers",
+         R"({"coinFirtOpen":5,"levelLoadStory":["StoryLv1",2,3,4,5,6]})", 200, 5, 0, false},
         {"story levels an object", R"({"coinFirtOpen":5,"levelLoadStory":{"a":1}})", 200, 5, 0,
          false},
         {"huge story level", R"({"levelLoadStory":[1,2,3,4,5,18446744073709551615]})", 200, 0, 0,
@@ -289,16 +299,18 @@ TEST_F(HttpRemoteConfigTest, HostileDocumentsLeaveTheRecordSound) {
         EXPECT_EQ(r.coinFirtOpen, c.coin);
         EXPECT_EQ(r.timeShowAd, c.timeShowAd);
         std::vector<int> handed = Catalogue()->setListLevelSroyFistOpen;
-        if (c.handsOverStory)
+        if (c.handsOverStory) {
             EXPECT_EQ(json(handed).dump(), opening);
-        else
+        } else {
             EXPECT_NE(json(handed).dump(), opening);
+        }
         for (int n : handed) EXPECT_TRUE(n >= 1 && n <= 60) << n;
     }
 }
 
 TEST_F(HttpRemoteConfigTest, EveryJsonTestSuiteFileNeitherCrashesNorHangs) {
-    std::filesystem::path dir = std::string(PELMORA_SOURCE_DIR) + "/../shared/testdata/jsontestsuite";
+    std::filesystem::path dir =
+        std::string(PELMORA_SOURCE_DIR) + "/../shared/testdata/jsontestsuite";
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) GTEST_SKIP() << dir << " is missing";
     std::vector<std::filesystem::path> files;

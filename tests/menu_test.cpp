@@ -42,11 +42,13 @@ TEST_F(MainMenu, FirstPlayOpensTheTutorialLaterOnesStartALevelOfTheChosenMode) {
     Run(2.5);  // the catalogue writes the play orders 2 s after the first open
     ASSERT_TRUE(Tap("Canvas/Play"));
     EXPECT_EQ(prefs().GetInt("first_open"), 1);
-    EXPECT_TRUE(engine->log().Contains("\"Story_How_Play\" does not exist"));
     Run(1);
-    EXPECT_EQ(engine->activeSceneName(), "Main");
+    EXPECT_EQ(engine->activeSceneName(), "Story_How_Play");
     EXPECT_FALSE(prefs().HasKey("_story")) << "the tutorial Play hands out no level";
 
+    std::string error;
+    ASSERT_TRUE(engine->LoadSceneNow("Main", &error)) << error;
+    Run(0.5);
     ASSERT_TRUE(Tap("Canvas/Play"));
     Run(1.5);
     EXPECT_EQ(prefs().GetInt("_story"), 1);
@@ -185,9 +187,12 @@ TEST_F(MainMenu, TheLevelSelectPathTouchesNoKeysAndNoPlayOrder) {
     Run(0.1);
     ASSERT_TRUE(Tap("Canvas/ListScreen/Panel/Scroll/Content/StoryLv7"));
     EXPECT_TRUE(PelmoraData::isSelect);
-    EXPECT_TRUE(engine->log().Contains("scene 'StoryLv7'")) << "the entry opens its own scene";
     Run(1);
-    EXPECT_EQ(PrefsSnapshot(), keys);
+    EXPECT_EQ(engine->activeSceneName(), "StoryLv7") << "the entry opens its own scene";
+    // Every level scene counts itself in "Count_lv"; nothing else may move.
+    std::vector<std::string> after = PrefsSnapshot();
+    std::erase_if(after, [](const std::string& k) { return k.rfind("Count_lv", 0) == 0; });
+    EXPECT_EQ(after, keys);
     EXPECT_EQ(OrderFiles(*engine), orders);
 }
 

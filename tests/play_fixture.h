@@ -9,10 +9,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "apps/common/game_components.h"
 #include "economy/WatcADSbutton.h"
@@ -26,15 +25,15 @@
 #include "play/LevelScriptTable.h"
 #include "play/Managerlv.h"
 #include "play/ShellLinks.h"
-#include "play/Uimanager.h"
 #include "play/UiSteps.h"
+#include "play/Uimanager.h"
 #include "services/FibaseRemod.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora::testing {
 
 class TestCharacter : public Component, public ChoiceTarget {
-public:
+  public:
     Ref<GameObject> choseUi;
     Ref<GameObject>& ChoseUi() override { return choseUi; }
     void Fields(FieldVisitor& v) override { v.Field("choseUi", choseUi); }
@@ -50,7 +49,7 @@ public:
 
 /// The level's script: Play drops the ball.
 class TestLevelScript : public Component {
-public:
+  public:
     Ref<GameObject> ball;
     int plays = 0;
     int variant = -1;
@@ -64,7 +63,7 @@ public:
 
 /// Records the named sounds in order.
 class TestSounds : public Component, public SoundLink {
-public:
+  public:
     std::vector<std::string> played;
     int combos = 0;
     void PlayNamed(std::string_view name) override { played.emplace_back(name); }
@@ -75,15 +74,15 @@ public:
 constexpr int kTestLevel = 900;
 
 class PlayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "pelmora-play-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        engine = std::make_unique<Engine>(
-            EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", 3});
-        engine->log().SetEcho(false);
+        engine =
+            std::make_unique<Engine>(EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", 3});
+        engine->log().SetEcho(getenv("PLAY_ECHO") != nullptr);
         RegisterPlatformComponents(engine->registry());
         RegisterStateComponents(engine->registry());
         RegisterServicesComponents(engine->registry());

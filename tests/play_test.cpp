@@ -1,6 +1,8 @@
 // The level bootstrap, the choice phase and the verdict, on the test level of play_fixture.h.
 #include <set>
+#include <sstream>
 
+#include "apps/common/script_runner.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
 #include "play_fixture.h"
@@ -119,7 +121,8 @@ TEST_F(PlayTest, TheFallingBallKillsThePickAndTheVerdictComesOnceTimedelayLater)
     EXPECT_TRUE(ui().lastVerdict());
     Run(6);
     int verdicts = 0;
-    for (auto& l : engine->log().Lines()) verdicts += l.text.find("Uimanager: verdict") != std::string::npos;
+    for (auto& l : engine->log().Lines())
+        verdicts += l.text.find("Uimanager: verdict") != std::string::npos;
     EXPECT_EQ(verdicts, 1);
 }
 
@@ -175,8 +178,8 @@ TEST_F(PlayTest, VariantTableByLevelNumber) {
     struct Range {
         int level, lo, hi;
     };
-    for (Range r : {Range{1, 1, 5}, Range{3, 1, 4}, Range{5, 1, 5}, Range{7, 1, 2},
-                    Range{10, 1, 3}, Range{11, 1, 6}}) {
+    for (Range r : {Range{1, 1, 5}, Range{3, 1, 4}, Range{5, 1, 5}, Range{7, 1, 2}, Range{10, 1, 3},
+                    Range{11, 1, 6}}) {
         std::set<int> seen;
         for (int i = 0; i < 300; ++i) seen.insert(Managerlv::DrawVariant(r.level, 0, random));
         EXPECT_EQ(*seen.begin(), r.lo) << r.level;
@@ -192,9 +195,9 @@ TEST_F(PlayTest, BootstrapParsesTheSceneNameCountsAndDispatches) {
     prefs().SetInt("IS_NEW", 1);
     // The catalogue comes from an earlier scene and is kept across loads.
     std::string err;
-    nlohmann::json boot = {{"name", "Boot"},
-                           {"objects", {{{"name", "PelmoraData"},
-                                         {"components", {{{"type", "PelmoraData"}}}}}}}};
+    nlohmann::json boot = {
+        {"name", "Boot"},
+        {"objects", {{{"name", "PelmoraData"}, {"components", {{{"type", "PelmoraData"}}}}}}}};
     ASSERT_TRUE(engine->LoadSceneFromJson(boot, "test", &err)) << err;
     Run(0.05);
     LoadLevel("StoryLv27");
@@ -229,6 +232,23 @@ TEST_F(PlayTest, OpenedOnItsOwnPlayAddsACatalogueWithTheTestMode) {
     EXPECT_TRUE(PelmoraData::instance);
     EXPECT_EQ(script().plays, 1);
     EXPECT_EQ(script().variant, 2);
+}
+
+TEST_F(PlayTest, SimulatorPicksByCharacterNameAndWaitsForTheVerdict) {
+    LoadLevel();
+    Run(0.05);
+    ui().OnOnCompleteStartStory();
+    std::ostringstream out;
+    ScriptRunner runner(*engine, out, [this] { engine->Frame(1.0f / 60); });
+    std::string error;
+    ASSERT_TRUE(runner.RunLine("wait 2.3", &error)) << error;
+    EXPECT_FALSE(runner.RunLine("pick Nobody", &error));
+    EXPECT_NE(error.find("Nobody"), std::string::npos);
+    ASSERT_TRUE(runner.RunLine("pick Boy", &error)) << error;
+    EXPECT_TRUE(ui().chosedObject == Obj("Boy"));
+    ASSERT_TRUE(runner.RunLine("tap Play", &error)) << error;
+    ASSERT_TRUE(runner.RunLine("until verdict max 10", &error)) << error;
+    EXPECT_TRUE(ui().lastVerdict());
 }
 
 }  // namespace

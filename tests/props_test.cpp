@@ -3,25 +3,25 @@
 #include "platform/render.h"
 #include "stage/Rope.h"
 #include "stage/TNT.h"
-#include "stage_fixture.h"
+#include "tests/actor_stage_fixture.h"
 
 namespace pelmora {
 namespace {
 
 using json = nlohmann::json;
 
-class PropsTest : public StageFixture {};
+class PropsTest : public ActorStageFixture {};
 
 json Bomb(float x) {
-    return {{"name", "TNT"},
-            {"position", {x, -0.23, 0}},
-            {"components",
-             {{{"type", "SpriteRenderer"}},
-              {{"type", "BoxCollider2D"}, {"size", {0.6, 0.6}}},
-              {{"type", "CircleCollider2D"}, {"radius", 1.6}, {"isTrigger", true},
-               {"enabled", false}},
-              {{"type", "AudioSource"}},
-              {{"type", "TNT"}}}}};
+    return {
+        {"name", "TNT"},
+        {"position", {x, -0.23, 0}},
+        {"components",
+         {{{"type", "SpriteRenderer"}},
+          {{"type", "BoxCollider2D"}, {"size", {0.6, 0.6}}},
+          {{"type", "CircleCollider2D"}, {"radius", 1.6}, {"isTrigger", true}, {"enabled", false}},
+          {{"type", "AudioSource"}},
+          {{"type", "TNT"}}}}};
 }
 
 TEST_F(PropsTest, BombKillsWhoIsInsideWhenTheBlastOpensNotWhoComesLater) {
@@ -38,7 +38,8 @@ TEST_F(PropsTest, BombKillsWhoIsInsideWhenTheBlastOpensNotWhoComesLater) {
 }
 
 TEST_F(PropsTest, SomethingHittingTheBombSetsItOff) {
-    Load({Bomb(0), Character("Near", -1),
+    Load({Bomb(0),
+          Character("Near", -1),
           {{"name", "Rock"},
            {"position", {0, 3, 0}},
            {"components",
@@ -65,7 +66,8 @@ TEST_F(PropsTest, AxeAndGloveKillOnlyTheirFirstVictim) {
                {"position", {0, 0.3, 0}},
                {"components",
                 {{{"type", "BoxCollider2D"}, {"size", {1, 1}}, {"isTrigger", true}}, c.hazard}}},
-              Character("First", 0), Character("Second", 8)});
+              Character("First", 0),
+              Character("Second", 8)});
         Run(0.5);
         EXPECT_TRUE(Dead("First"));
         Obj("Second")->transform().SetPosition({0.2f, 0, 0});
@@ -77,8 +79,11 @@ TEST_F(PropsTest, AxeAndGloveKillOnlyTheirFirstVictim) {
 TEST_F(PropsTest, SawEdgeKillsAgainOnlyASecondAfterAKill) {
     Load({{{"name", "Edge"},
            {"position", {0, 0, 0}},
-           {"components", {{{"type", "BoxCollider2D"}, {"size", {6, 0.2}}}, {{"type", "SawChild"}}}}},
-          Character("A", -2, 2), Character("B", 0, 12), Character("C", 2, 30)});
+           {"components",
+            {{{"type", "BoxCollider2D"}, {"size", {6, 0.2}}}, {{"type", "SawChild"}}}}},
+          Character("A", -2, 2),
+          Character("B", 0, 12),
+          Character("C", 2, 30)});
     // A lands first; B about 0.6 s later (guarded); C well over a second after B.
     Run(0.6);
     EXPECT_TRUE(Dead("A"));
@@ -94,13 +99,12 @@ TEST_F(PropsTest, CutRopeDropsItsAnchorPointFromTheLine) {
                  {"components", {{{"type", "Rope"}, {"tagetLeft", "Anchor"}, {"line", "Line"}}}},
                  {"children", json::array()}};
     for (int i = 0; i < 5; ++i)
-        rope["children"].push_back(
-            {{"name", "seg" + std::to_string(i)},
-             {"position", {0, -0.5 * i, 0}},
-             {"components",
-              {{{"type", "Rigidbody2D"}},
-               {{"type", "BoxCollider2D"}, {"size", {0.1, 0.5}}},
-               {{"type", "HingeJoint2D"}, {"anchor", {0, 0.25}}}}}});
+        rope["children"].push_back({{"name", "seg" + std::to_string(i)},
+                                    {"position", {0, -0.5 * i, 0}},
+                                    {"components",
+                                     {{{"type", "Rigidbody2D"}},
+                                      {{"type", "BoxCollider2D"}, {"size", {0.1, 0.5}}},
+                                      {{"type", "HingeJoint2D"}, {"anchor", {0, 0.25}}}}}});
     Load({{{"name", "Anchor"}, {"position", {0, 4.25, 0}}},
           {{"name", "Line"}, {"components", {{{"type", "LineRenderer"}}}}},
           rope});

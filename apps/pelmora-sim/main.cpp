@@ -6,6 +6,7 @@
 //   pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]
 //   pelmora-sim prefs [--data-dir DIR]
 //   pelmora-sim orders [--data-dir DIR]
+//   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S] [--json]
 // Every command takes --content DIR, --setting NAME=VALUE and (run, play) --set KEY=VALUE.
 // Without --data-dir, run and play use a fresh temporary data folder, so the player's own
 // progress is never touched.
@@ -20,6 +21,7 @@
 
 #include "apps/common/app.h"
 #include "apps/common/content_check.h"
+#include "apps/common/level_report.h"
 #include "apps/common/script_runner.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -47,6 +49,8 @@ int Usage() {
                  "  pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]\n"
                  "  pelmora-sim prefs [--data-dir DIR]\n"
                  "  pelmora-sim orders [--data-dir DIR]\n"
+                 "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
+                 " [--seed S] [--json]\n"
                  "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
                  " --screen WxH\n");
     return 2;
@@ -244,6 +248,8 @@ int main(int argc, char** argv) {
         status = Prefs(a);
     else if (a.command == "orders")
         status = Orders(a);
+    else if (a.command == "levels")
+        status = LevelsCommand(a.flags, a.settings, a.json, std::cout, std::cerr);
     else
         return Usage();
     if (!gTempDataDir.empty()) {

@@ -1,0 +1,418 @@
+#include "apps/common/level_report.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/physics2d.h"
+#include "play/ChooseEnamy.h"
+#include "play/EnamyChoseManager.h"
+#include "play/Managerlv.h"
+#include "play/Uimanager.h"
+#include "state/PelmoraData.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A fresh data folder for one run, removed with this object.
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "pelmora-levels-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) path = tmpl;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+// One frame of 1/60 s; the test device's clock follows the frames.
+struct Clock {
+    Engine& engine;
+    double carry = 0;
+    void Frame() {
+        engine.Frame(kFrame);
+        carry += kFrame;
+        if (carry >= 1.0) {
+            auto whole = int64_t(carry);
+            carry -= double(whole);
+            if (auto* d = dynamic_cast<TestDevice*>(&engine.device())) d->Advance(whole);
+        }
+    }
+};
+
+const char* ScenePrefix(ModChose mode) {
+    switch (mode) {
+        case ModChose::story:
+            return "StoryLv";
+        case ModChose::troll:
+            return "TrollLv";
+        case ModChose::domino:
+            return "Level";
+    }
+    return "";
+}
+
+bool SceneExists(const Content& content, const std::string& scene) {
+    return content.Exists("scenes/" + scene + ".json");
+}
+
+std::vector<int> LevelsIn(const Content& content, ModChose mode) {
+    std::string prefix = ScenePrefix(mode);
+    std::set<int> levels;
+    for (const std::string& name : content.List("scenes", ".json")) {
+        if (name.rfind(prefix, 0) != 0) continue;
+        int n = 0;
+        if (Managerlv::ParseLevelNumber(name, prefix.size(), &n) && n > 0 &&
+            name == LevelSceneName(mode, n))
+            levels.insert(n);
+    }
+    return {levels.begin(), levels.end()};
+}
+
+// The markers' characters; empty names for markers without a target.
+std::vector<ChooseEnamy*> Markers() {
+    std::vector<ChooseEnamy*> out;
+    if (EnamyChoseManager* reg = EnamyChoseManager::instance.get())
+        for (auto& m : reg->lisUiChoose)
+            if (m)
+                if (auto* c = m->GetComponent<ChooseEnamy>()) out.push_back(c);
+    return out;
+}
+
+// The choice is open: taps are accepted and every marker shows its indicator.
+bool ChoiceOpen() {
+    Uimanager* ui = Uimanager::instance.get();
+    if (!ui || !ui->isChoose) return false;
+    auto markers = Markers();
+    if (markers.empty()) return false;
+    for (ChooseEnamy* m : markers) {
+        GameObject* indicator = m->NotSelected();
+        if (!indicator || !indicator->activeSelf()) return false;
+    }
+    return true;
+}
+
+void Mix(uint64_t& h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+}
+
+void MixFloat(uint64_t& h, float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Mix(h, &bits, sizeof bits);
+}
+
+void HashObject(uint64_t& h, const GameObject& object) {
+    Vec3 p = object.transform().position();
+    Quat q = object.transform().rotation();
+    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) MixFloat(h, f);
+    for (Rigidbody2D* body : object.GetComponents<Rigidbody2D>()) {
+        Vec2 v = body->velocity();
+        MixFloat(h, v.x);
+        MixFloat(h, v.y);
+    }
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) HashObject(h, t.GetChild(i)->gameObject());
+}
+
+int ParseInt(const std::string& text, bool* ok) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    *ok = !text.empty() && *end == '\0';
+    return int(v);
+}
+
+}  // namespace
+
+bool LevelReport::ok() const {
+    if (!errors.empty()) return false;
+    return std::all_of(levels.begin(), levels.end(), [](const LevelResult& r) { return r.ok(); });
+}
+
+std::string LevelSceneName(ModChose mode, int level) {
+    return ScenePrefix(mode) + std::to_string(level);
+}
+
+const char* ModeName(ModChose mode) {
+    switch (mode) {
+        case ModChose::story:
+            return "story";
+        case ModChose::troll:
+            return "troll";
+        case ModChose::domino:
+            return "domino";
+    }
+    return "?";
+}
+
+std::optional<ModChose> ParseModeName(const std::string& name) {
+    for (ModChose m : {ModChose::story, ModChose::troll, ModChose::domino})
+        if (name == ModeName(m)) return m;
+    return std::nullopt;
+}
+
+std::vector<int> ReportVariants(ModChose mode, int level) {
+    if (mode != ModChose::troll) return {0};
+    auto range = [](int from, int to) {
+        std::vector<int> v;
+        for (int i = from; i <= to; ++i) v.push_back(i);
+        return v;
+    };
+    switch (level) {
+        case 1:
+        case 4:
+        case 5:
+        case 6:
+            return range(1, 5);
+        case 2:
+            return {1, 2, 4};
+        case 3:
+        case 8:
+        case 9:
+            return range(1, 4);
+        case 7:
+            return range(1, 2);
+        case 10:
+            return range(1, 3);
+        case 11:
+            return range(1, 6);
+        default:
+            return {0};
+    }
+}
+
+std::vector<int> ExistingLevels(const std::string& contentDir, ModChose mode) {
+    return LevelsIn(Content(contentDir.empty() ? Content::DefaultDir() : contentDir), mode);
+}
+
+uint64_t SceneStateHash(const Engine& engine) {
+    uint64_t h = 14695981039346656037ull;
+    for (GameObject* root : engine.roots()) HashObject(h, *root);
+    return h;
+}
+
+LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant) {
+    LevelResult r;
+    r.scene = LevelSceneName(mode, level);
+    r.mode = mode;
+    r.level = level;
+
+    TempFolder data;
+    AppOptions app = options.app;
+    if (app.dataDir.empty()) app.dataDir = data.path;
+    std::string error;
+    std::unique_ptr<Engine> engine = CreateEngine(app, &error);
+    if (!engine) {
+        r.errors.push_back("report: " + error);
+        return r;
+    }
+    engine->log().SetEcho(false);
+    engine->log().SetTimeStamps(true);
+    auto failed = [&](const std::string& what) {
+        r.errors.push_back("report: " + r.scene + ": " + what);
+    };
+
+    // The boot flow's catalogue, kept across the scene load, and the mode it hands out.
+    if (GameObject* catalogue = engine->Template("catalogue", &error))
+        engine->Instantiate(*catalogue);
+    else
+        failed(error);
+    PelmoraData::mod = mode;
+    PelmoraData::isSelect = false;
+
+    if (!engine->LoadSceneNow(r.scene, &error)) {
+        failed(error);
+        return r;
+    }
+    if (Managerlv* manager = Managerlv::instance.get()) {
+        if (variant != 0) manager->scriptsts = variant;
+        r.variant = manager->scriptsts;
+    } else {
+        failed("no Managerlv");
+    }
+
+    Clock clock{*engine};
+    const double loaded = engine->time().time;
+    while (!ChoiceOpen() && engine->time().time - loaded < options.maxOpeningSeconds) {
+        clock.Frame();
+        if (Uimanager::instance && Uimanager::instance->dieObject) break;
+    }
+
+    Uimanager* ui = Uimanager::instance.get();
+    for (ChooseEnamy* m : Markers())
+        r.candidates.push_back(m->taget ? m->taget->gameObject().name() : std::string());
+    if (ui && ui->dieObject) {
+        failed("'" + ui->dieObject->name() + "' died before the choice opened");
+    } else if (!ChoiceOpen()) {
+        failed("the choice did not open within " + std::to_string(int(options.maxOpeningSeconds)) +
+               " s" + (Markers().empty() ? " (no choice marker registered)" : ""));
+    } else {
+        ChooseEnamy* first = Markers().front();
+        first->OnMouseChoose();
+        if (!ui->chosedObject) failed("tapping the first marker picked nobody");
+        r.picked = ui->chosedObject ? ui->chosedObject->name() : std::string();
+        ui->OnClickStart();
+
+        const double play = engine->time().time;
+        while (engine->time().time - play < options.maxSeconds) {
+            clock.Frame();
+            ui = Uimanager::instance.get();
+            if (!ui) {
+                failed("the level UI went away");
+                break;
+            }
+            if (r.death.empty() && ui->dieObject) {
+                r.death = ui->dieObject->name();
+                r.deathSeconds = engine->time().time - play;
+            }
+            if (ui->verdictShown()) {
+                r.verdictShown = true;
+                r.verdict = ui->lastVerdict();
+                break;
+            }
+        }
+        if (!r.verdictShown)
+            failed(std::string("no verdict within ") + std::to_string(int(options.maxSeconds)) +
+                   " s of Play" + (r.death.empty() ? " (no candidate died)" : ""));
+    }
+
+    r.hash = SceneStateHash(*engine);
+    for (const LogLine& line : engine->log().Errors()) r.errors.push_back(line.text);
+    return r;
+}
+
+LevelReport RunLevelReport(const LevelReportOptions& options) {
+    LevelReport report;
+    Content content(options.app.contentDir.empty() ? Content::DefaultDir()
+                                                   : options.app.contentDir);
+    std::vector<ModChose> modes;
+    if (options.mode)
+        modes.push_back(*options.mode);
+    else
+        modes = {ModChose::story, ModChose::troll, ModChose::domino};
+
+    for (ModChose mode : modes) {
+        std::vector<int> levels;
+        if (options.level > 0) {
+            if (!SceneExists(content, LevelSceneName(mode, options.level))) {
+                report.errors.push_back("report: no scene " + LevelSceneName(mode, options.level) +
+                                        " in " + content.dir());
+                continue;
+            }
+            levels.push_back(options.level);
+        } else {
+            levels = LevelsIn(content, mode);
+        }
+        for (int level : levels) {
+            std::vector<int> variants = options.variant != 0 ? std::vector<int>{options.variant}
+                                                             : ReportVariants(mode, level);
+            for (int v : variants) report.levels.push_back(PlayLevel(options, mode, level, v));
+        }
+    }
+    return report;
+}
+
+std::string FormatLevelResult(const LevelResult& r, bool json) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, r.hash);
+    if (json) {
+        nlohmann::ordered_json j;
+        j["scene"] = r.scene;
+        j["mode"] = ModeName(r.mode);
+        j["level"] = r.level;
+        j["variant"] = r.variant;
+        j["candidates"] = r.candidates;
+        j["picked"] =
+            r.picked.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(r.picked);
+        j["death"] = r.death.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(r.death);
+        j["deathSeconds"] =
+            r.deathSeconds < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(r.deathSeconds);
+        j["verdictShown"] = r.verdictShown;
+        j["verdict"] = r.verdict;
+        j["hash"] = hash;
+        j["errors"] = r.errors;
+        return j.dump();
+    }
+    std::string line = r.scene + " " + ModeName(r.mode) + " level " + std::to_string(r.level) +
+                       " variant " + std::to_string(r.variant) + " candidates [";
+    for (size_t i = 0; i < r.candidates.size(); ++i) line += (i ? ", " : "") + r.candidates[i];
+    line += "] picked " + (r.picked.empty() ? std::string("-") : r.picked);
+    if (r.death.empty()) {
+        line += " death -";
+    } else {
+        char secs[32];
+        std::snprintf(secs, sizeof secs, "%.2f", r.deathSeconds);
+        line += " death " + r.death + " after " + secs + " s";
+    }
+    line += std::string(" verdict ") + (r.verdictShown ? (r.verdict ? "win" : "fail") : "none");
+    line += std::string(" hash ") + hash;
+    line += " errors " + std::to_string(r.errors.size());
+    for (const std::string& e : r.errors) line += "\n  error: " + e;
+    return line;
+}
+
+int LevelsCommand(const std::map<std::string, std::string>& flags,
+                  const std::vector<std::string>& settings, bool json, std::ostream& out,
+                  std::ostream& err) {
+    LevelReportOptions o;
+    o.app.settings = settings;
+    for (const auto& [name, value] : flags) {
+        bool ok = true;
+        if (name == "mode") {
+            o.mode = ParseModeName(value);
+            ok = o.mode.has_value();
+        } else if (name == "level") {
+            o.level = ParseInt(value, &ok);
+            ok = ok && o.level > 0;
+        } else if (name == "variant") {
+            o.variant = ParseInt(value, &ok);
+            ok = ok && o.variant > 0;
+        } else if (name == "seed") {
+            char* end = nullptr;
+            o.app.seed = std::strtoull(value.c_str(), &end, 10);
+            ok = !value.empty() && *end == '\0';
+        } else if (name == "seconds") {
+            char* end = nullptr;
+            o.maxSeconds = std::strtod(value.c_str(), &end);
+            ok = !value.empty() && *end == '\0' && o.maxSeconds > 0;
+        } else if (name == "content") {
+            o.app.contentDir = value;
+        } else {
+            err << "pelmora-sim levels: unknown option --" << name << "\n";
+            return 2;
+        }
+        if (!ok) {
+            err << "pelmora-sim levels: bad value '" << value << "' for --" << name << "\n";
+            return 2;
+        }
+    }
+    LevelReport report = RunLevelReport(o);
+    for (const LevelResult& r : report.levels) out << FormatLevelResult(r, json) << "\n";
+    for (const std::string& e : report.errors) {
+        if (json)
+            out << nlohmann::json{{"error", e}}.dump() << "\n";
+        else
+            out << e << "\n";
+    }
+    out.flush();
+    return report.ok() ? 0 : 1;
+}
+
+}  // namespace pelmora

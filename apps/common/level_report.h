@@ -1,0 +1,99 @@
+// The level report: plays level scenes headless, the way a player would, and tells what
+// happened in each.
+//
+// For every selected level a fresh engine (fresh stored keys and data folder) gets the level
+// catalogue of the boot flow, the mode is set and the level scene loaded. The opening runs
+// until the choice opens (marker taps accepted and every marker introduced), the first
+// candidate's marker is tapped, Play is pressed, and frames run until the verdict is shown or
+// `maxSeconds` of game time have passed since Play. Frames are a fixed 1/60 s, so two runs
+// with the same seed and content give the same state hash bit for bit.
+//
+// Levels whose scene is not in the content are skipped in a whole-mode selection; asking for
+// one level by number whose scene is missing is an error. Troll levels are played once per
+// variant unless a variant is given.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "apps/common/app.h"
+#include "state/ModChose.h"
+
+namespace pelmora {
+
+class Engine;
+
+struct LevelReportOptions {
+    AppOptions app;                  ///< content folder, seed, settings; dataDir empty: fresh
+    std::optional<ModChose> mode;    ///< empty: every mode
+    int level = 0;                   ///< 0: every level of the mode(s) whose scene exists
+    int variant = 0;                 ///< 0: the variant Managerlv draws (troll: each one)
+    double maxSeconds = 120;         ///< game seconds from Play before giving up
+    double maxOpeningSeconds = 120;  ///< game seconds from load for the choice to open
+};
+
+/// What one level run did.
+struct LevelResult {
+    std::string scene;  ///< "StoryLv1"
+    ModChose mode = ModChose::story;
+    int level = 0;
+    int variant = 0;                      ///< Managerlv::scriptsts as played
+    std::vector<std::string> candidates;  ///< characters with markers, in marker order
+    std::string picked;                   ///< the character whose marker was tapped
+    std::string death;                    ///< first registered death; empty: none
+    double deathSeconds = -1;             ///< game seconds from Play to that death; -1: none
+    bool verdictShown = false;
+    bool verdict = false;             ///< the verdict (pick == death), once shown
+    uint64_t hash = 0;                ///< FNV-1a of every transform and 2D body, final frame
+    std::vector<std::string> errors;  ///< error lines of the log and of the run itself
+
+    /// True when the level showed its verdict and logged no error.
+    bool ok() const { return verdictShown && errors.empty(); }
+};
+
+struct LevelReport {
+    std::vector<LevelResult> levels;
+    std::vector<std::string> errors;  ///< selection errors (a requested scene is missing)
+    /// True when every level is ok() and the selection had no error.
+    bool ok() const;
+};
+
+/// The scene name of (mode, level): "StoryLv3", "TrollLv2", "Level40".
+std::string LevelSceneName(ModChose mode, int level);
+/// The mode's name in the report and on the command line ("story", "troll", "domino").
+const char* ModeName(ModChose mode);
+/// The mode named `name`; empty for an unknown name.
+std::optional<ModChose> ParseModeName(const std::string& name);
+/// The variants a level of `mode` is played with when none is given: each variant
+/// Managerlv can draw for troll levels, else {0} (play the drawn one).
+std::vector<int> ReportVariants(ModChose mode, int level);
+
+/// The level numbers of `mode` whose scenes are in `contentDir` (empty: the default content),
+/// ascending.
+std::vector<int> ExistingLevels(const std::string& contentDir, ModChose mode);
+
+/// Plays one level; `variant` 0 keeps the one Managerlv draws.
+LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant);
+/// Plays every selected level.
+LevelReport RunLevelReport(const LevelReportOptions& options);
+
+/// FNV-1a (64 bit) over the bits of every object's world position and rotation and each 2D
+/// body's velocity, objects in scene order (roots, then children depth first).
+uint64_t SceneStateHash(const Engine& engine);
+
+/// One line of the report: plain text, or one JSON object.
+std::string FormatLevelResult(const LevelResult& result, bool json);
+
+/// The simulator's `levels` command: prints one line per level to `out` and problems with
+/// the arguments to `err`; returns the exit status (0 when every level is ok, 1 otherwise, 2
+/// for bad arguments). `flags` are the command's --NAME VALUE pairs without the dashes
+/// (mode, level, variant, seed, content, seconds), `settings` its --setting NAME=VALUE.
+int LevelsCommand(const std::map<std::string, std::string>& flags,
+                  const std::vector<std::string>& settings, bool json, std::ostream& out,
+                  std::ostream& err);
+
+}  // namespace pelmora

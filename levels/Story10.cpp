@@ -1,0 +1,161 @@
+#include "levels/Story10.h"
+
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/physics2d.h"
+#include "platform/render.h"
+#include "play/Uimanager.h"
+#include "stage/EnamyIK.h"
+#include "stage/Icon.h"
+#include "stage/Playerlv3.h"
+#include "stage/SoundManager.h"
+
+namespace pelmora {
+
+namespace {
+
+void ShowIcon(Playerlv3* p, std::string_view kind) {
+    if (p && p->icon)
+        if (auto* icon = p->icon->GetComponent<Icon>()) icon->Loadicon(kind);
+}
+
+void Sound(Ref<AudioSource> SoundManager::*source) {
+    if (SoundManager::instance)
+        if (AudioSource* s = (SoundManager::instance.get()->*source).get()) s->Play();
+}
+
+template <class T>
+T* GetOrAdd(GameObject& object) {
+    if (T* c = object.GetComponent<T>()) return c;
+    return object.AddComponent<T>();
+}
+
+/// The prop's polygon collider switched on (added when the prop has none).
+void PolygonOn(GameObject& object) {
+    GetOrAdd<PolygonCollider2D>(object)->SetEnabled(true);
+}
+
+}  // namespace
+
+Ref<Story10> Story10::instance;
+
+void Story10::Fields(FieldVisitor& v) {
+    v.Field("playerMain", playerMain);
+    v.Field("playerSmoke", playerSmoke);
+    v.Field("lap", lap);
+    v.Field("ghe", ghe);
+    v.Field("ban", ban);
+    v.Field("taynem", taynem);
+    v.Field("tagetSmoke", tagetSmoke);
+    v.Field("tagetSmokeHand", tagetSmokeHand);
+    v.Field("smoke", smoke);
+    v.Field("posghecuasmokeboy", posghecuasmokeboy);
+    v.Field("check", check);
+}
+
+void Story10::Awake() {
+    instance = this;
+}
+
+void Story10::Start() {
+    StartRoutine(DelayStart());
+}
+
+void Story10::Update() {
+    GameObject* held = check == 1   ? lap.get()
+                       : check == 3 ? ghe.get()
+                       : check == 5 ? ban.get()
+                                    : nullptr;
+    if (held && taynem) held->transform().SetPosition(taynem->position());
+    if (smoke && tagetSmokeHand) smoke->transform().SetPosition(tagetSmokeHand->position());
+}
+
+void Story10::Play() {
+    StartRoutine(DelayPlay());
+}
+
+Routine Story10::DelayStart() {
+    if (Uimanager::instance) Uimanager::instance->isChoose = false;
+    if (smoke) smoke->SetActive(false);
+    if (Camera* cam = Camera::main(engine())) cam->orthographicSize = 5;
+    co_await Wait(1);
+    playerMain->amin->SetTrigger("sitdown");
+    playerMain->amin->SetFloat("Blend", 0.5f);
+    playerSmoke->OnSitDown(false);
+    playerMain->CreateIcon();
+    playerSmoke->CreateIcon();
+    co_await Wait(3);
+    auto* ik = GetOrAdd<EnamyIK>(playerSmoke->amin->gameObject());
+    ik->rightHand = tagetSmoke;
+    ik->handValue = 1;
+    if (smoke) smoke->SetActive(true);
+    co_await Wait(2);
+    ShowIcon(playerMain.get(), "liec");
+    co_await Wait(2);
+    playerMain->amin->SetFloat("Blend", 0.75f);
+    ShowIcon(playerMain.get(), "met");
+    co_await Wait(2);
+    if (Uimanager::instance) Uimanager::instance->OnOnCompleteStartStory();
+}
+
+void Story10::WindUp(float blend) {
+    Animator* a = playerMain->amin.get();
+    a->SetFloat("Blend", blend);
+    a->transform().SetLocalEulerAngles({0, 90, 0});
+    a->SetTrigger("nem");
+    if (auto* capsule = playerMain->gameObject().GetComponent<CapsuleCollider2D>())
+        capsule->SetEnabled(false);
+    ShowIcon(playerMain.get(), "tucgian");
+}
+
+void Story10::Throw(GameObject* prop, Vec2 velocity, float spin, float mass) {
+    if (!prop) return;
+    auto* body = GetOrAdd<Rigidbody2D>(*prop);
+    if (mass > 0) body->SetMass(mass);
+    body->SetVelocity(velocity);
+    PolygonOn(*prop);
+    body->SetAngularVelocity(spin);
+}
+
+Routine Story10::DelayPlay() {
+    co_await Wait(1);
+    playerMain->amin->SetTrigger("idie");
+    co_await Wait(1);
+
+    // Throw 1: the laptop.
+    WindUp(0);
+    check = 1;
+    co_await Wait(0.5);
+    Throw(lap.get(), {10, 1}, 500, 0);
+    check = 2;
+    co_await Wait(0.4);
+    Sound(&SoundManager::hit);
+    co_await Wait(0.6);
+
+    // Throw 2: the chair; the smoker's chair breaks apart.
+    WindUp(0);
+    check = 3;
+    co_await Wait(0.5);
+    Throw(ghe.get(), {10, 0}, 500, 0);
+    if (posghecuasmokeboy)
+        for (Transform* part : posghecuasmokeboy->transform().children()) {
+            GetOrAdd<Rigidbody2D>(part->gameObject());
+            PolygonOn(part->gameObject());
+        }
+    check = 4;
+    co_await Wait(0.4);
+    Sound(&SoundManager::hit);
+    co_await Wait(0.6);
+
+    // Throw 3: the table.
+    WindUp(1);
+    check = 5;
+    co_await Wait(1);
+    Throw(ban.get(), {20, -3}, 1000, 5);
+    playerMain->amin->SetFloat("Blend", 0.28f);
+    check = 6;
+    co_await Wait(0.3);
+    Sound(&SoundManager::hit);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,248 @@
+// The level report over every story level scene in the content: each opens its choice,
+// plays, registers a candidate's death and shows the verdict, and two runs with one seed end
+// in the same state bit for bit. Plus what the report cannot see: the order of level 1's two
+// per-frame rules.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "apps/common/app.h"
+#include "apps/common/level_report.h"
+#include "levels/Story1.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "state/PelmoraData.h"
+
+namespace pelmora {
+namespace {
+
+std::string ContentDir() {
+    return std::string(PELMORA_SOURCE_DIR) + "/content";
+}
+
+LevelReportOptions Options(uint64_t seed = 1) {
+    LevelReportOptions o;
+    o.app.contentDir = ContentDir();
+    o.app.seed = seed;
+    return o;
+}
+
+// ---- the report over every story level ------------------------------------------------
+
+class StoryLevelReport : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoryLevelReport, OpensChoicePlaysAndShowsVerdict) {
+    const int level = GetParam();
+    LevelResult r = PlayLevel(Options(), ModChose::story, level, 0);
+    SCOPED_TRACE(FormatLevelResult(r, false));
+    EXPECT_EQ(r.scene, "StoryLv" + std::to_string(level));
+    EXPECT_TRUE(r.errors.empty());
+    ASSERT_FALSE(r.candidates.empty()) << "no choice marker registered";
+    EXPECT_EQ(r.picked, r.candidates.front());
+    ASSERT_FALSE(r.death.empty()) << "no candidate died";
+    EXPECT_NE(std::find(r.candidates.begin(), r.candidates.end(), r.death), r.candidates.end())
+        << r.death << " is not a candidate";
+    EXPECT_GT(r.deathSeconds, 0) << "the first death must come after Play";
+    ASSERT_TRUE(r.verdictShown);
+    EXPECT_EQ(r.verdict, r.picked == r.death);
+
+    LevelResult again = PlayLevel(Options(), ModChose::story, level, 0);
+    EXPECT_EQ(again.hash, r.hash) << "same seed, different final state";
+    EXPECT_EQ(again.death, r.death);
+    EXPECT_EQ(again.deathSeconds, r.deathSeconds);
+}
+
+std::vector<int> StoryLevels() {
+    std::vector<int> levels = ExistingLevels(ContentDir(), ModChose::story);
+    return levels.empty() ? std::vector<int>{1} : levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, StoryLevelReport, ::testing::ValuesIn(StoryLevels()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "StoryLv" + std::to_string(info.param);
+                         });
+
+TEST(LevelReport, LevelsOneAndTwoEndAsTheirStoriesTell) {
+    struct Case {
+        int level;
+        const char* death;
+        double earliest, latest;  // seconds from Play
+    };
+    // Level 1: 2 s before the run, the run there and back, 2.2 s of fuse. Level 2: 1 s, the
+    // walk to the mark, 2 s of aim, the flight, the 0.2 s fuse.
+    for (Case c : {Case{1, "playerDance", 5, 9}, Case{2, "playerGirl", 5, 8}}) {
+        LevelResult r = PlayLevel(Options(), ModChose::story, c.level, 0);
+        SCOPED_TRACE(FormatLevelResult(r, false));
+        EXPECT_EQ(r.death, c.death);
+        EXPECT_GE(r.deathSeconds, c.earliest);
+        EXPECT_LE(r.deathSeconds, c.latest);
+    }
+}
+
+TEST(LevelReport, SelectionOfMissingScenes) {
+    LevelReportOptions o = Options();
+    o.mode = ModChose::story;
+    o.level = 999;
+    LevelReport missing = RunLevelReport(o);
+    EXPECT_TRUE(missing.levels.empty());
+    ASSERT_EQ(missing.errors.size(), 1u);
+    EXPECT_NE(missing.errors[0].find("StoryLv999"), std::string::npos);
+    EXPECT_FALSE(missing.ok());
+
+    // A whole mode without scenes is an empty, successful report.
+    std::string empty =
+        (std::filesystem::temp_directory_path() / "pelmora-noscenes-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(empty.data()), nullptr);
+    std::filesystem::create_directories(empty + "/scenes");
+    o.app.contentDir = empty;
+    o.level = 0;
+    LevelReport none = RunLevelReport(o);
+    EXPECT_TRUE(none.levels.empty());
+    EXPECT_TRUE(none.ok());
+    std::filesystem::remove_all(empty);
+}
+
+TEST(LevelReport, CommandLine) {
+    struct Case {
+        std::map<std::string, std::string> flags;
+        int status;
+        const char* out;  // expected in the output ("" none)
+    };
+    const Case cases[] = {
+        {{{"mode", "story"}, {"level", "1"}, {"content", ContentDir()}},
+         0,
+         "StoryLv1 story level 1"},
+        {{{"mode", "story"}, {"level", "999"}, {"content", ContentDir()}},
+         1,
+         "no scene StoryLv999"},
+        {{{"mode", "arcade"}}, 2, ""},
+        {{{"level", "x"}}, 2, ""},
+        {{{"variant", "0"}}, 2, ""},
+        {{{"speed", "2"}}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(LevelsCommand(c.flags, {}, false, out, err), c.status) << out.str() << err.str();
+        EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
+    }
+    std::ostringstream out, err;
+    ASSERT_EQ(LevelsCommand({{"mode", "story"}, {"level", "2"}, {"content", ContentDir()}}, {},
+                            true, out, err),
+              0);
+    auto line = nlohmann::json::parse(out.str());
+    EXPECT_EQ(line["scene"], "StoryLv2");
+    EXPECT_EQ(line["death"], "playerGirl");
+    EXPECT_EQ(line["verdictShown"], true);
+    EXPECT_EQ(line["hash"].get<std::string>().size(), 16u);
+}
+
+// ---- level 1: the order of the two per-frame rules -------------------------------------
+
+// The runner alone, with a hand point the test moves itself: rule 1 (carry, put down at the
+// TNT) is tested before rule 2 (back home within 0.5 of the runner's body).
+class Level1Rules : public ::testing::Test {
+  protected:
+    void Open(float tntX) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pelmora-lv1-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        PelmoraData::mod = ModChose::story;
+        AppOptions o;
+        o.contentDir = ContentDir();
+        o.dataDir = root_;
+        std::string error;
+        engine = CreateEngine(o, &error);
+        ASSERT_TRUE(engine) << error;
+        engine->log().SetEcho(false);
+        nlohmann::json scene = {
+            {"name", "Level1Rules"},
+            {"objects",
+             {{{"template", "character"}, {"name", "Runner"}, {"position", {-3, 0, 0}}},
+              {{"name", "tnt"},
+               {"active", false},
+               {"position", {tntX, -0.23, 0}},
+               {"children", {{{"name", "TNT"}}}}},
+              {{"name", "tntTake"}, {"active", false}},
+              {{"name", "Hand"}, {"position", {-3, 0.3, 0}}},
+              {{"name", "paticcal"}},
+              {{"name", "Story1"},
+               {"components",
+                {{{"type", "Story1"},
+                  {"playerSlip", "Runner:Playerlv3"},
+                  {"tnt", "tnt"},
+                  {"tntTake", "tntTake"},
+                  {"hand", "Hand"},
+                  {"paticcal", "paticcal"}}}}}}}};
+        ASSERT_TRUE(engine->LoadSceneFromJson(scene, "level1_rules", &error)) << error;
+        engine->Frame(1.0f / 60.0f);  // first frame: the runner is turned to face right
+        story = Story1::instance.get();
+        ASSERT_TRUE(story);
+        hand = &engine->Find("Hand")->transform();
+        model = &engine->Find("Runner/Model")->transform();
+        ASSERT_GT(Facing(), 0) << "the runner starts facing right";
+        story->checkrun = 1;
+    }
+    void TearDown() override {
+        engine.reset();
+        if (!root_.empty()) std::filesystem::remove_all(root_);
+    }
+    void HandAt(float x) {
+        hand->SetPosition({x, 0.3f, 0});
+        engine->Frame(1.0f / 60.0f);
+    }
+    float Facing() const { return model->forward().x; }
+    static bool Shown(const Ref<GameObject>& object) { return object && object->activeSelf(); }
+
+    std::unique_ptr<Engine> engine;
+    Story1* story = nullptr;
+    Transform* hand = nullptr;
+    Transform* model = nullptr;
+
+  private:
+    std::string root_;
+};
+
+TEST_F(Level1Rules, RunnerTurnsBackOnlyAfterPuttingTheTntDown) {
+    Open(1.3f);
+    if (HasFatalFailure()) return;
+    // At the start of the run the hand is at the runner's body: the home rule's condition
+    // holds, but it is not armed while the TNT is carried.
+    story->tntTake->SetActive(true);
+    HandAt(-3);
+    EXPECT_EQ(story->checkrun, 1);
+    EXPECT_GT(Facing(), 0);
+    EXPECT_FLOAT_EQ(story->tntTake->transform().position().x, -3);
+
+    HandAt(1.31f);  // the carried TNT reaches the floor mark: put down, turn about
+    EXPECT_EQ(story->checkrun, 2);
+    EXPECT_TRUE(Shown(story->tnt));
+    EXPECT_FALSE(Shown(story->tntTake));
+    EXPECT_LT(Facing(), 0);
+
+    HandAt(-1);  // on the way back
+    EXPECT_EQ(story->checkrun, 2);
+    HandAt(-2.55f);  // within 0.5 of his body: turn again, slip, the fuse starts
+    EXPECT_EQ(story->checkrun, 3);
+    EXPECT_GT(Facing(), 0);
+    EXPECT_FALSE(Shown(story->paticcal));
+}
+
+TEST_F(Level1Rules, TntPutDownBesideTheRunnerChainsBothRulesInOneFrame) {
+    Open(-2.8f);
+    if (HasFatalFailure()) return;
+    HandAt(-2.75f);
+    EXPECT_EQ(story->checkrun, 3) << "the home rule is tested after the carry rule, same frame";
+    EXPECT_TRUE(Shown(story->tnt));
+    EXPECT_GT(Facing(), 0) << "turned about twice";
+}
+
+}  // namespace
+}  // namespace pelmora
