@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -36,11 +37,21 @@ LevelReportOptions Options(uint64_t seed = 1) {
 
 // ---- the report over every story level ------------------------------------------------
 
-class StoryLevelReport : public ::testing::TestWithParam<int> {};
+class StoryLevelReport : public ::testing::TestWithParam<int> {
+  protected:
+    /// The level played once with seed 1; kept for the determinism check of the same level.
+    static const LevelResult& FirstRun(int level) {
+        static std::map<int, LevelResult> runs;
+        auto it = runs.find(level);
+        if (it == runs.end())
+            it = runs.emplace(level, PlayLevel(Options(), ModChose::story, level, 0)).first;
+        return it->second;
+    }
+};
 
 TEST_P(StoryLevelReport, OpensChoicePlaysAndShowsVerdict) {
     const int level = GetParam();
-    LevelResult r = PlayLevel(Options(), ModChose::story, level, 0);
+    const LevelResult& r = FirstRun(level);
     SCOPED_TRACE(FormatLevelResult(r, false));
     EXPECT_EQ(r.scene, "StoryLv" + std::to_string(level));
     EXPECT_TRUE(r.errors.empty());
@@ -52,11 +63,15 @@ TEST_P(StoryLevelReport, OpensChoicePlaysAndShowsVerdict) {
     EXPECT_GT(r.deathSeconds, 0) << "the first death must come after Play";
     ASSERT_TRUE(r.verdictShown);
     EXPECT_EQ(r.verdict, r.picked == r.death);
+}
 
+TEST_P(StoryLevelReport, SameSeedSameFinalState) {
+    const int level = GetParam();
+    const LevelResult& first = FirstRun(level);
     LevelResult again = PlayLevel(Options(), ModChose::story, level, 0);
-    EXPECT_EQ(again.hash, r.hash) << "same seed, different final state";
-    EXPECT_EQ(again.death, r.death);
-    EXPECT_EQ(again.deathSeconds, r.deathSeconds);
+    EXPECT_EQ(again.hash, first.hash) << "same seed, different final state";
+    EXPECT_EQ(again.death, first.death);
+    EXPECT_EQ(again.deathSeconds, first.deathSeconds);
 }
 
 std::vector<int> StoryLevels() {
@@ -77,13 +92,16 @@ TEST(LevelReport, LevelsOneAndTwoEndAsTheirStoriesTell) {
     };
     // Level 1: 2 s before the run, the run there and back, 2.2 s of fuse. Level 2: 1 s, the
     // walk to the mark, 2 s of aim, the flight, the 0.2 s fuse.
+    std::set<uint64_t> hashes;
     for (Case c : {Case{1, "playerDance", 5, 9}, Case{2, "playerGirl", 5, 8}}) {
         LevelResult r = PlayLevel(Options(), ModChose::story, c.level, 0);
+        hashes.insert(r.hash);
         SCOPED_TRACE(FormatLevelResult(r, false));
         EXPECT_EQ(r.death, c.death);
         EXPECT_GE(r.deathSeconds, c.earliest);
         EXPECT_LE(r.deathSeconds, c.latest);
     }
+    EXPECT_EQ(hashes.size(), 2u) << "two different stages must not hash alike";
 }
 
 TEST(LevelReport, SelectionOfMissingScenes) {

@@ -85,6 +85,23 @@ TEST_F(SimTest, RunPrintsTheSampleSceneLogWithTimeStamps) {
     EXPECT_NE(missing.out.find("NoSuchScene"), std::string::npos) << missing.out;
 }
 
+// The physics sample: a walking character, a falling ball and a trigger zone. The contacts
+// must reach the log after their physics step, in the order they happen.
+TEST_F(SimTest, RunShowsThePhysicsSampleContactsInOrder) {
+    Result r = Sim("run PhysicsSample --seconds 6 --content '" + content() + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    size_t walk = r.out.find("Walker starts walking");
+    size_t land = r.out.find("Ball hits Ground");
+    size_t enter = r.out.find("Walker enters Zone");
+    ASSERT_NE(walk, std::string::npos) << r.out;
+    ASSERT_NE(land, std::string::npos) << r.out;
+    ASSERT_NE(enter, std::string::npos) << r.out;
+    EXPECT_LT(walk, land);
+    EXPECT_LT(land, enter);
+    EXPECT_EQ(r.out.find("Ball enters"), std::string::npos) << "the ball stays out of the zone";
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[ *4\.\d+\] Walker enters Zone)"))) << r.out;
+}
+
 TEST_F(SimTest, PlayRunsAScriptAndKeepsTheStoredKeys) {
     std::string data = dir_ + "/data";
     std::string script = Write("ok.txt",

@@ -216,7 +216,14 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
 
     TempFolder data;
     AppOptions app = options.app;
-    if (app.dataDir.empty()) app.dataDir = data.path;
+    if (app.dataDir.empty()) {
+        // Never fall back to the player's own data folder.
+        if (data.path.empty()) {
+            r.errors.push_back("report: " + r.scene + ": no temporary data folder could be made");
+            return r;
+        }
+        app.dataDir = data.path;
+    }
     std::string error;
     std::unique_ptr<Engine> engine = CreateEngine(app, &error);
     if (!engine) {
@@ -308,15 +315,21 @@ LevelReport RunLevelReport(const LevelReportOptions& options) {
     else
         modes = {ModChose::story, ModChose::troll, ModChose::domino};
 
+    // One level asked by number must exist in at least one of the selected modes.
+    if (options.level > 0 && std::none_of(modes.begin(), modes.end(), [&](ModChose m) {
+            return SceneExists(content, LevelSceneName(m, options.level));
+        })) {
+        std::string names;
+        for (ModChose m : modes)
+            names += (names.empty() ? "" : " or ") + LevelSceneName(m, options.level);
+        report.errors.push_back("report: no scene " + names + " in " + content.dir());
+        return report;
+    }
     for (ModChose mode : modes) {
         std::vector<int> levels;
         if (options.level > 0) {
-            if (!SceneExists(content, LevelSceneName(mode, options.level))) {
-                report.errors.push_back("report: no scene " + LevelSceneName(mode, options.level) +
-                                        " in " + content.dir());
-                continue;
-            }
-            levels.push_back(options.level);
+            if (SceneExists(content, LevelSceneName(mode, options.level)))
+                levels.push_back(options.level);
         } else {
             levels = LevelsIn(content, mode);
         }

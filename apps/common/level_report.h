@@ -9,8 +9,8 @@
 // with the same seed and content give the same state hash bit for bit.
 //
 // Levels whose scene is not in the content are skipped in a whole-mode selection; asking for
-// one level by number whose scene is missing is an error. Troll levels are played once per
-// variant unless a variant is given.
+// one level by number is an error when no selected mode has its scene. Troll levels are played once
+// per variant unless a variant is given.
 #pragma once
 
 #include <cstdint>

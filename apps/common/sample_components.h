@@ -26,6 +26,29 @@ private:
     Routine Blink();
 };
 
+/// Logs every 2D contact of its object: "Ball hits Ground", "Walker enters Zone".
+class SampleContactLogger : public Component {
+public:
+    void OnCollisionEnter2D(const Collision2D& collision) override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+};
+
+/// Starts `walker` walking (trigger "walking") after `delay` seconds.
+class SampleWalkStarter : public Component {
+public:
+    Ref<GameObject> walker;
+    float delay = 0.5f;  ///< seconds before the walk starts
+
+    void Fields(FieldVisitor& v) override {
+        v.Field("walker", walker);
+        v.Field("delay", delay);
+    }
+    void Start() override;
+
+private:
+    Routine StartWalking();
+};
+
 void RegisterSampleComponents(ComponentRegistry& registry);
 
 }  // namespace pelmora
