@@ -17,6 +17,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 play: build
+	@[ ! -x $(BUILD)/pelmora ] || [ -d $(BUILD)/thumbnails/lv ] || $(BUILD)/pelmora --mute --render-thumbnails $(BUILD)/thumbnails || true
 	@if [ -x $(BUILD)/pelmora ]; then $(BUILD)/pelmora; else $(BUILD)/pelmora-sim run Sample --seconds 10; fi
 
 check: build

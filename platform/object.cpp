@@ -23,16 +23,19 @@ unsigned long long gTransformEpoch = 0;
 
 // ---- Transform ----------------------------------------------------------------------------
 
+// A dirty transform always has a dirty subtree (cleaning a child cleans its parents first), so
+// the walk stops at the first transform that is already dirty.
 void Transform::MarkDirty() {
     ownVersion_ = ++gTransformEpoch;
-    // Children's world values depend on ours.
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->dirty_ = true;
-        for (Transform* c : t->children_) stack.push_back(c);
-    }
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirtyFromParent();
+}
+
+void Transform::MarkDirtyFromParent() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirtyFromParent();
 }
 
 unsigned long long Transform::version() const {

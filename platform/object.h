@@ -105,6 +105,7 @@ private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();
+    void MarkDirtyFromParent();
     void UpdateWorld() const;
 
     GameObject* owner_;

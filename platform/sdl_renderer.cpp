@@ -12,6 +12,8 @@
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
+#include "platform/sdl_painter.h"
+#include "platform/sdl_sprites.h"
 #include "platform/sdl_text.h"
 #include "platform/sdl_window.h"
 #include "platform/ui.h"
@@ -20,293 +22,100 @@ namespace pelmora {
 
 namespace {
 
-// ---- colours ---------------------------------------------------------------------------
-
-Color Mix(Color a, Color b, float t) {
-    return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
-}
-Color Darker(Color c, float k = 0.55f) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
-Color Lighter(Color c, float k = 0.35f) {
-    return Mix(c, {1, 1, 1, c.a}, k);
-}
-Color WithAlpha(Color c, float a) {
-    return {c.r, c.g, c.b, c.a * a};
-}
-/// Harsh pure colours (1,0,0) read as toy colours: soften them a little.
-Color Soften(Color c) {
-    return Mix(c, {0.98f, 0.96f, 0.92f, c.a}, 0.12f);
-}
-
-SDL_Color ToSdl(Color c) {
-    auto b = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
-
-uint32_t HashText(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (char c : s) h = (h ^ uint8_t(c)) * 16777619u;
-    return h;
-}
-
-/// A friendly colour picked by name, for objects that give none.
-Color PaletteColor(uint32_t h) {
-    static const Color kPalette[] = {{0.96f, 0.62f, 0.42f, 1}, {0.55f, 0.78f, 0.52f, 1},
-                                     {0.47f, 0.65f, 0.9f, 1},  {0.98f, 0.83f, 0.4f, 1},
-                                     {0.82f, 0.58f, 0.86f, 1}, {0.6f, 0.82f, 0.85f, 1},
-                                     {0.93f, 0.55f, 0.6f, 1}};
-    return kPalette[h % (sizeof kPalette / sizeof kPalette[0])];
-}
-
-// ---- painter: anti-aliased shapes on SDL_RenderGeometry ----------------------------------
-
-class Painter {
-  public:
-    explicit Painter(SDL_Renderer* r) : r_(r) {}
-    int shapes = 0;
-
-    /// A convex polygon (any winding) with a one-pixel soft edge.
-    void FillConvex(const std::vector<Vec2>& p, Color c) {
-        size_t n = p.size();
-        if (n < 3 || c.a <= 0) return;
-        ++shapes;
-        SDL_Color sc = ToSdl(c), edge = sc;
-        edge.a = 0;
-        float area = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const Vec2 &a = p[i], &b = p[(i + 1) % n];
-            area += a.x * b.y - b.x * a.y;
-        }
-        float sign = area >= 0 ? 1.0f : -1.0f;
-        verts_.clear();
-        idx_.clear();
-        Vec2 centre;
-        for (auto& q : p) centre = centre + q;
-        centre = centre * (1.0f / float(n));
-        verts_.push_back(V(centre, sc));
-        for (size_t i = 0; i < n; ++i) verts_.push_back(V(p[i], sc));
-        for (size_t i = 0; i < n; ++i) {
-            // Outward vertex normal: average of the two edge normals.
-            const Vec2 &a = p[(i + n - 1) % n], &b = p[i], &d = p[(i + 1) % n];
-            Vec2 n1 = Normal(b - a, sign), n2 = Normal(d - b, sign);
-            Vec2 nv = n1 + n2;
-            float len = nv.Length();
-            nv = len > 1e-5f ? nv * (1.0f / len) : n1;
-            verts_.push_back(V(b + nv * 1.0f, edge));
-        }
-        for (size_t i = 0; i < n; ++i) {
-            int a = 1 + int(i), b = 1 + int((i + 1) % n);
-            idx_.insert(idx_.end(), {0, a, b});
-            int oa = 1 + int(n) + int(i), ob = 1 + int(n) + int((i + 1) % n);
-            idx_.insert(idx_.end(), {a, oa, ob, a, ob, b});
-        }
-        Flush();
-    }
-
-    /// A convex shape with a dark outline `outline` pixels wide.
-    void FillConvexOutlined(const std::vector<Vec2>& p, Color c, Color outline, float width) {
-        if (width > 0.2f) FillConvex(Grow(p, width), outline);
-        FillConvex(p, c);
-    }
-
-    /// Any simple polygon (ear clipping), no soft edge.
-    void FillPolygon(const std::vector<Vec2>& p, Color c) {
-        if (p.size() < 3) return;
-        if (IsConvex(p)) {
-            FillConvex(p, c);
-            return;
-        }
-        ++shapes;
-        SDL_Color sc = ToSdl(c);
-        verts_.clear();
-        idx_.clear();
-        for (auto& q : p) verts_.push_back(V(q, sc));
-        std::vector<int> left(p.size());
-        for (size_t i = 0; i < p.size(); ++i) left[i] = int(i);
-        float area = 0;
-        for (size_t i = 0; i < p.size(); ++i) {
-            const Vec2 &a = p[i], &b = p[(i + 1) % p.size()];
-            area += a.x * b.y - b.x * a.y;
-        }
-        float sign = area >= 0 ? 1.0f : -1.0f;
-        int guard = 0;
-        while (left.size() > 3 && guard++ < 10000) {
-            bool clipped = false;
-            for (size_t i = 0; i < left.size(); ++i) {
-                int ia = left[(i + left.size() - 1) % left.size()], ib = left[i],
-                    ic = left[(i + 1) % left.size()];
-                Vec2 a = p[size_t(ia)], b = p[size_t(ib)], cc = p[size_t(ic)];
-                float cross = (b.x - a.x) * (cc.y - a.y) - (b.y - a.y) * (cc.x - a.x);
-                if (cross * sign <= 0) continue;
-                bool inside = false;
-                for (int j : left) {
-                    if (j == ia || j == ib || j == ic) continue;
-                    if (InTriangle(p[size_t(j)], a, b, cc)) {
-                        inside = true;
-                        break;
-                    }
-                }
-                if (inside) continue;
-                idx_.insert(idx_.end(), {ia, ib, ic});
-                left.erase(left.begin() + long(i));
-                clipped = true;
-                break;
-            }
-            if (!clipped) break;
-        }
-        if (left.size() == 3) idx_.insert(idx_.end(), {left[0], left[1], left[2]});
-        Flush();
-    }
-
-    void Circle(Vec2 c, float r, Color fill, Color outline = {}, float width = 0) {
-        if (r <= 0.05f) return;
-        int seg = std::clamp(int(r * 0.7f), 12, 72);
-        std::vector<Vec2> p;
-        p.reserve(size_t(seg));
-        for (int i = 0; i < seg; ++i) {
-            float a = 2 * kPi * float(i) / float(seg);
-            p.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
-        }
-        if (width > 0.2f) Circle(c, r + width, outline);
-        FillConvex(p, fill);
-    }
-
-    void Ellipse(Vec2 c, float rx, float ry, float angleRad, Color fill) {
-        int seg = std::clamp(int(std::max(rx, ry) * 0.7f), 12, 64);
-        std::vector<Vec2> p;
-        float ca = std::cos(angleRad), sa = std::sin(angleRad);
-        for (int i = 0; i < seg; ++i) {
-            float a = 2 * kPi * float(i) / float(seg);
-            float x = std::cos(a) * rx, y = std::sin(a) * ry;
-            p.push_back({c.x + x * ca - y * sa, c.y + x * sa + y * ca});
-        }
-        FillConvex(p, fill);
-    }
-
-    /// A thick segment with round ends (limbs, ropes).
-    void Capsule(Vec2 a, Vec2 b, float r, Color fill, Color outline = {}, float width = 0) {
-        if (width > 0.2f) Capsule(a, b, r + width, outline);
-        Vec2 d = b - a;
-        float len = d.Length();
-        if (len < 0.01f) {
-            Circle(a, r, fill);
-            return;
-        }
-        float ang = std::atan2(d.y, d.x);
-        int half = std::clamp(int(r * 0.5f), 6, 24);
-        std::vector<Vec2> p;
-        for (int i = 0; i <= half; ++i) {
-            float t = ang + kPi * 0.5f + kPi * float(i) / float(half);
-            p.push_back({a.x + std::cos(t) * r, a.y + std::sin(t) * r});
-        }
-        for (int i = 0; i <= half; ++i) {
-            float t = ang - kPi * 0.5f + kPi * float(i) / float(half);
-            p.push_back({b.x + std::cos(t) * r, b.y + std::sin(t) * r});
-        }
-        FillConvex(p, fill);
-    }
-
-    /// A polyline with round joins.
-    void Polyline(const std::vector<Vec2>& p, float r, Color c) {
-        for (size_t i = 0; i + 1 < p.size(); ++i) Capsule(p[i], p[i + 1], r, c);
-    }
-
-    /// A vertical gradient over a rectangle.
-    void Gradient(float x, float y, float w, float h, Color top, Color bottom) {
-        ++shapes;
-        SDL_Color t = ToSdl(top), b = ToSdl(bottom);
-        verts_ = {V({x, y}, t), V({x + w, y}, t), V({x + w, y + h}, b), V({x, y + h}, b)};
-        idx_ = {0, 1, 2, 0, 2, 3};
-        Flush();
-    }
-
-    void Rect(float x, float y, float w, float h, Color c) { Gradient(x, y, w, h, c, c); }
-
-    /// Points of a rounded rectangle (x, y top-left, pixels).
-    static std::vector<Vec2> RoundRect(float x, float y, float w, float h, float r) {
-        r = std::max(0.0f, std::min({r, w * 0.5f, h * 0.5f}));
-        std::vector<Vec2> p;
-        int seg = std::clamp(int(r * 0.4f), 2, 12);
-        Vec2 corners[4] = {
-            {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
-        float start[4] = {-kPi * 0.5f, 0, kPi * 0.5f, kPi};
-        for (int c = 0; c < 4; ++c)
-            for (int i = 0; i <= seg; ++i) {
-                float a = start[c] + kPi * 0.5f * float(i) / float(seg);
-                p.push_back({corners[c].x + std::cos(a) * r, corners[c].y + std::sin(a) * r});
-            }
-        return p;
-    }
-
-    static std::vector<Vec2> Grow(const std::vector<Vec2>& p, float d) {
-        size_t n = p.size();
-        float area = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const Vec2 &a = p[i], &b = p[(i + 1) % n];
-            area += a.x * b.y - b.x * a.y;
-        }
-        float sign = area >= 0 ? 1.0f : -1.0f;
-        std::vector<Vec2> out(n);
-        for (size_t i = 0; i < n; ++i) {
-            const Vec2 &a = p[(i + n - 1) % n], &b = p[i], &c = p[(i + 1) % n];
-            Vec2 n1 = Normal(b - a, sign), n2 = Normal(c - b, sign);
-            Vec2 nv = n1 + n2;
-            float len = nv.Length();
-            nv = len > 1e-5f ? nv * (1.0f / len) : n1;
-            float cosHalf = std::max(0.35f, n1.x * nv.x + n1.y * nv.y);
-            out[i] = b + nv * (d / cosHalf);
-        }
-        return out;
-    }
-
-    static bool IsConvex(const std::vector<Vec2>& p) {
-        size_t n = p.size();
-        int sign = 0;
-        for (size_t i = 0; i < n; ++i) {
-            Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
-            float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-            if (std::fabs(cross) < 1e-6f) continue;
-            int s = cross > 0 ? 1 : -1;
-            if (sign == 0)
-                sign = s;
-            else if (s != sign)
-                return false;
-        }
-        return true;
-    }
-
-  private:
-    static SDL_Vertex V(Vec2 p, SDL_Color c) { return SDL_Vertex{{p.x, p.y}, c, {0, 0}}; }
-    static Vec2 Normal(Vec2 e, float sign) {
-        float len = e.Length();
-        if (len < 1e-6f) return {0, 0};
-        // For a counter-clockwise polygon (positive area) the outward normal is (dy, -dx).
-        return Vec2{e.y, -e.x} * (sign / len);
-    }
-    static bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-        auto s = [](Vec2 p1, Vec2 p2, Vec2 p3) {
-            return (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y);
-        };
-        float d1 = s(p, a, b), d2 = s(p, b, c), d3 = s(p, c, a);
-        bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
-        return !(neg && pos);
-    }
-    void Flush() {
-        SDL_RenderGeometry(r_, nullptr, verts_.data(), int(verts_.size()), idx_.data(),
-                           int(idx_.size()));
-    }
-
-    SDL_Renderer* r_;
-    std::vector<SDL_Vertex> verts_;
-    std::vector<int> idx_;
-};
-
 /// True when `o` sits inside a character (an Animator on it or an ancestor).
 bool InsideCharacter(const GameObject& o) {
     for (const Transform* t = &o.transform(); t; t = t->parent())
         if (t->gameObject().GetComponent<Animator>()) return true;
+    // A character's root: its body capsule is the animated figure's, not a prop.
+    for (const Transform* ch : o.transform().children())
+        if (ch->gameObject().GetComponent<Animator>()) return true;
     return false;
+}
+
+/// How a character looks, from its body material's name and colour (normal, girl with the
+/// skirt, blue, zombie, dead).
+struct Look {
+    Color skin{1.0f, 0.83f, 0.68f, 1};
+    Color cloth{0.95f, 0.55f, 0.3f, 1};
+    Color pants{0.3f, 0.32f, 0.5f, 1};
+    Color hair{0.28f, 0.2f, 0.15f, 1};
+    bool girl = false, zombie = false, dead = false;
+};
+
+Look LookOf(const GameObject& character) {
+    Look k;
+    const MeshRenderer* body = nullptr;
+    if (Transform* model = character.transform().GetChild(0))
+        if (Transform* mesh = model->GetChild(0))
+            body = mesh->gameObject().GetComponent<MeshRenderer>();
+    if (!body) body = character.GetComponentInChildren<MeshRenderer>();
+    if (!body) return k;
+    Color m = const_cast<MeshRenderer*>(body)->material().color;
+    std::string name = body->materialName();
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    auto has = [&](const char* w) { return name.find(w) != std::string::npos; };
+    k.girl = has("girl") || has("woman");
+    k.zombie = has("zombie");
+    k.dead = has("dead") || has("die");
+    // A skirt shown under the hips makes a girl whatever the colour.
+    if (Transform* vay = character.transform().Find("Model/Hips/vay"))
+        k.girl = k.girl || vay->gameObject().activeSelf();
+    if (k.dead) {
+        k.skin = Mix(m, {0.85f, 0.85f, 0.88f, 1}, 0.5f);
+        k.cloth = m;
+        k.pants = Darker(m, 0.75f);
+        k.hair = Darker(m, 0.5f);
+    } else if (k.zombie) {
+        k.skin = m;
+        k.cloth = {0.55f, 0.45f, 0.4f, 1};
+        k.pants = {0.35f, 0.33f, 0.42f, 1};
+        k.hair = Darker(m, 0.45f);
+    } else if (k.girl) {
+        k.cloth = m;
+        k.pants = Darker(m, 0.8f);
+        k.hair = {0.45f, 0.25f, 0.15f, 1};
+    } else if (has("blue")) {
+        k.cloth = m;
+    } else if (m.r > 0.8f && m.g > 0.6f && m.b > 0.5f && m.r > m.b) {
+        // The normal body material is a skin tone: a bare-armed character in an orange top.
+        k.skin = m;
+    } else {
+        k.cloth = m;
+    }
+    return k;
+}
+
+/// The colour of a button or panel named for its look ("button_play", "panel_resultpanel");
+/// `fallback` for other names.
+Color NamedWidgetColor(const std::string& sprite, Color fallback) {
+    struct Row {
+        const char* name;
+        Color color;
+    };
+    static const Row kRows[] = {
+        {"button_play", {0.3f, 0.76f, 0.36f, 1}},
+        {"button_next", {0.3f, 0.76f, 0.36f, 1}},
+        {"button_resume", {0.3f, 0.76f, 0.36f, 1}},
+        {"button_home", {0.36f, 0.6f, 0.95f, 1}},
+        {"button_pause", {1.0f, 0.7f, 0.25f, 1}},
+        {"button_watchads", {0.62f, 0.42f, 0.9f, 1}},
+        {"button_nothanks", {0.72f, 0.72f, 0.77f, 1}},
+        {"button_continuebyad", {1.0f, 0.62f, 0.25f, 1}},
+        {"panel_resultpanel", {1.0f, 0.95f, 0.84f, 1}},
+        {"panel_pausepanel", {1.0f, 0.95f, 0.84f, 1}},
+        {"panel_paneltrue", {0.72f, 0.9f, 0.66f, 1}},
+    };
+    for (const Row& r : kRows)
+        if (sprite == r.name) return r.color;
+    if (sprite.rfind("panel_", 0) == 0) return {1.0f, 0.86f, 0.45f, 0.96f};
+    if (sprite.rfind("button_", 0) == 0) return {0.98f, 0.78f, 0.3f, 1};
+    return fallback;
+}
+
+/// True when `o` is a grave marker (a copy of the "rip" template).
+bool IsGrave(const GameObject& o) {
+    const std::string& n = o.name();
+    return n == "rip" || n.rfind("rip(", 0) == 0 || n.rfind("rip ", 0) == 0 || n == "Rip";
 }
 
 std::string Lower(std::string s) {
@@ -337,8 +146,13 @@ struct SdlRenderer::View {
     }
 };
 
-SdlRenderer::SdlRenderer(SdlWindow& window, SdlText& text) : window_(window), text_(text) {}
+SdlRenderer::SdlRenderer(SdlWindow& window, SdlText& text)
+    : window_(window), text_(text), art_(std::make_unique<SpriteArt>(window.renderer(), text)) {}
 SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::SetThumbnailFolder(const std::string& folder) {
+    art_->SetThumbnailFolder(folder);
+}
 
 Viewport SdlRenderer::ViewportFor(Engine& engine) const {
     Screen s = ScreenOf(engine);
@@ -396,9 +210,13 @@ void SdlRenderer::Draw(Engine& engine) {
     SDL_RenderSetClipRect(r, &clip);
     shapes_ = 0;
     DrawWorld(engine, v);
-    DrawUi(engine, v.vp);
+    if (drawUi_) {
+        DrawUi(engine, v.vp);
+        DrawOverlaySprites(engine, v.vp);
+    }
     SDL_RenderSetClipRect(r, nullptr);
     text_.EndFrame();
+    art_->EndFrame();
 }
 
 // ---- world ------------------------------------------------------------------------------
@@ -509,9 +327,106 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
 
     // Sprites.
     for (SpriteRenderer* sr : engine.FindObjectsOfType<SpriteRenderer>()) {
-        if (!sr->isActiveAndEnabled() || sr->shape == SpriteShape::None) continue;
+        if (!sr->isActiveAndEnabled()) continue;
+        if (sr->sortingOrder >= kOverlayOrder) continue;  // drawn above the UI
+        bool named = !sr->sprite.empty() && SpriteArt::Knows(sr->sprite);
+        if (sr->shape == SpriteShape::None && !named) continue;
         anyRenderer = true;
         Transform& tr = sr->transform();
+        GameObject& go = sr->gameObject();
+        // An effect's own shape is part of the effect picture.
+        if (auto* pe = go.GetComponent<ParticleEffect>(); pe && !named) {
+            continue;
+        }
+        Transform* up = tr.parent();
+        GameObject* ragdollOf = up && up->gameObject().name() == "Ragdoll2D" && up->parent()
+                                    ? &up->parent()->gameObject()
+                                    : nullptr;
+        if (named) {
+            add(sr->sortingOrder, tr.position().z, [&, sr, &tr = tr] {
+                Vec2 mn, mx;
+                sr->Bounds(&mn, &mx);
+                Vec2 a = v.ToPx({mn.x, mx.y, 0}), b = v.ToPx({mx.x, mn.y, 0});
+                float w = b.x - a.x, h = b.y - a.y;
+                // Moving pictures (an icon's pop) are drawn directly, resting ones cached.
+                art_->Draw(sr->sprite, a.x, a.y, w, h, sr->color);
+            });
+            continue;
+        }
+        if (IsGrave(go)) {
+            add(sr->sortingOrder, tr.position().z, [&, sr, &tr = tr] {
+                // A rounded headstone on a grass tuft, "RIP" carved in it.
+                Vec2 mn, mx;
+                sr->Bounds(&mn, &mx);
+                Vec2 a = v.ToPx({mn.x, mx.y, 0}), b = v.ToPx({mx.x, mn.y, 0});
+                float w = b.x - a.x, h = b.y - a.y;
+                Color stone = Soften(Mix(sr->color, {0.7f, 0.72f, 0.78f, 1}, 0.4f));
+                std::vector<Vec2> pts;
+                for (int i = 0; i <= 12; ++i) {
+                    float ang = kPi + kPi * float(i) / 12.0f;
+                    pts.push_back({a.x + w * 0.5f + std::cos(ang) * w * 0.5f,
+                                   a.y + w * 0.5f + std::sin(ang) * w * 0.5f});
+                }
+                pts.push_back({b.x, b.y});
+                pts.push_back({a.x, b.y});
+                paint.FillConvexOutlined(pts, stone, Darker(stone, 0.45f), outlineW);
+                paint.Ellipse({a.x + w * 0.5f, b.y}, w * 0.75f, h * 0.09f, 0,
+                              {0.45f, 0.72f, 0.38f, 1});
+                TextStyle st;
+                st.sizePx = w * 0.36f;
+                st.color = Darker(stone, 0.4f);
+                st.bold = true;
+                st.wrap = false;
+                text_.Draw("RIP", a.x, a.y + h * 0.2f, w, h * 0.35f, st);
+                paint.Capsule({a.x + w * 0.5f, a.y + h * 0.6f}, {a.x + w * 0.5f, a.y + h * 0.85f},
+                              std::max(1.0f, w * 0.04f), Darker(stone, 0.5f));
+                paint.Capsule({a.x + w * 0.38f, a.y + h * 0.68f},
+                              {a.x + w * 0.62f, a.y + h * 0.68f}, std::max(1.0f, w * 0.04f),
+                              Darker(stone, 0.5f));
+            });
+            continue;
+        }
+        if (ragdollOf) {
+            add(sr->sortingOrder, tr.position().z, [&, sr, ragdollOf, &tr = tr] {
+                // A limb of the fallen figure in the character's own colours.
+                Look k = LookOf(*ragdollOf);
+                Color ink{0.18f, 0.14f, 0.2f, 1};
+                const std::string& part = sr->gameObject().name();
+                auto world = [&](Vec2 local) { return v.ToPx(tr.TransformPoint(Vec3(local))); };
+                float w = sr->size.x, h = sr->size.y;
+                float ow = std::max(1.5f, outlineW * 0.8f);
+                if (part == "Head") {
+                    Vec2 c = world({0, 0});
+                    float r = 0.5f * std::max(w, h) * px;
+                    paint.Circle(c, r, Soften(k.skin), ink, ow);
+                    Vec2 up = world({0, 0.5f * h}) - c;
+                    paint.Circle(c + up * 0.45f, r * 0.7f, k.hair);
+                    paint.Circle(c, r * 0.82f, Soften(k.skin));
+                    Vec2 side{-up.y, up.x};
+                    for (float sgn : {-1.0f, 1.0f}) {
+                        Vec2 e = c + side * (0.35f * sgn) + up * 0.05f;
+                        float q = r * 0.14f;
+                        paint.Capsule(e - Vec2{q, q}, e + Vec2{q, q}, std::max(1.0f, r * 0.06f),
+                                      ink);
+                        paint.Capsule(e - Vec2{q, -q}, e + Vec2{q, -q}, std::max(1.0f, r * 0.06f),
+                                      ink);
+                    }
+                    return;
+                }
+                bool leg = part.find("Leg") != std::string::npos;
+                bool lower = part.find("Lower") != std::string::npos;
+                Color fill = part == "Torso" ? k.cloth : leg ? k.pants : lower ? k.skin : k.cloth;
+                float rad = 0.5f * w;
+                paint.Capsule(world({0, -h * 0.5f + rad}), world({0, h * 0.5f - rad}), rad * px,
+                              Soften(fill), ink, ow);
+                if (part == "Torso" && k.girl)
+                    paint.FillConvexOutlined(
+                        {world({-w * 0.5f, -h * 0.1f}), world({w * 0.5f, -h * 0.1f}),
+                         world({w * 0.9f, -h * 0.62f}), world({-w * 0.9f, -h * 0.62f})},
+                        Lighter(k.cloth, 0.15f), ink, ow);
+            });
+            continue;
+        }
         add(sr->sortingOrder, tr.position().z, [&, sr, &tr = tr] {
             Color c = Soften(sr->color);
             Color o = Darker(c);
@@ -671,33 +586,18 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                 f.p[b] = v.ToPx(w);
                 f.z[b] = w.z;
             }
-            // Body colour and kind from the first mesh material under the character.
-            Color cloth{0.35f, 0.55f, 0.9f, 1};
-            std::string kind;
             GameObject* root = &an->gameObject();
             if (Transform* parent = an->transform().parent()) root = &parent->gameObject();
-            if (auto* mr = root->GetComponentInChildren<MeshRenderer>()) {
-                cloth = mr->material().color;
-                kind = Lower(mr->materialName());
-            }
-            bool girl =
-                kind.find("girl") != std::string::npos || kind.find("woman") != std::string::npos;
-            bool zombie = kind.find("zombie") != std::string::npos;
-            bool dead =
-                kind.find("dead") != std::string::npos || kind.find("die") != std::string::npos;
-            Color skin = zombie ? Color{0.6f, 0.78f, 0.45f, 1} : Color{1.0f, 0.83f, 0.68f, 1};
-            if (dead) {
-                skin = {0.78f, 0.78f, 0.8f, 1};
-                cloth = Mix(cloth, {0.55f, 0.55f, 0.58f, 1}, 0.7f);
-            }
-            cloth = Soften(cloth);
+            Look lk = LookOf(*root);
+            Color cloth = Soften(lk.cloth), skin = lk.skin;
+            bool girl = lk.girl, zombie = lk.zombie, dead = lk.dead;
             Color ink{0.18f, 0.14f, 0.2f, 1};
             auto P = [&](Bone b) { return f.p[int(b)]; };
             float L = Distance(P(Bone::Hips), P(Bone::Head));
             if (L < 2) L = 0.8f * px;
             float limb = std::max(2.5f, L * 0.14f);
             float ow = std::max(1.5f, L * 0.05f);
-            Color pants = Darker(cloth, 0.7f), far = Darker(cloth, 0.8f);
+            Color pants = Soften(lk.pants), far = Darker(cloth, 0.8f);
             bool leftFar = f.z[int(Bone::LeftHand)] + f.z[int(Bone::LeftFoot)] >
                            f.z[int(Bone::RightHand)] + f.z[int(Bone::RightFoot)];
             auto leg = [&](bool left, Color c) {
@@ -743,8 +643,8 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             Vec3 fwd = an->transform().rotation().Rotate({0, 0, 1});
             float look = std::clamp(fwd.x, -1.0f, 1.0f);
             bool away = fwd.z > 0.7f;
-            Color hair = girl ? Color{0.45f, 0.25f, 0.15f, 1} : Color{0.28f, 0.2f, 0.15f, 1};
-            if (zombie) hair = {0.3f, 0.35f, 0.25f, 1};
+            Color hair = lk.hair;
+            (void)zombie;
             if (girl)
                 paint.Ellipse(centre + Vec2{-look * hr * 0.35f, hr * 0.45f}, hr * 1.05f, hr * 1.1f,
                               0, hair);
@@ -804,47 +704,125 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
         });
     }
 
-    // Effects while they play.
+    // Effects while they play: each kind its own little animation of puffs, drops or shapes.
     for (ParticleEffect* pe : engine.FindObjectsOfType<ParticleEffect>()) {
         if (!pe->isActiveAndEnabled() || !pe->isPlaying()) continue;
+        anyRenderer = true;
         add(20, -1000, [&, pe] {
             Vec2 c = v.ToPx(pe->transform().position());
-            std::string kind = Lower(pe->kind.empty() ? pe->gameObject().name() : pe->kind);
-            uint32_t seed = HashText(pe->gameObject().path());
-            float unit = px * std::max(0.3f, pe->transform().lossyScale().x);
+            GameObject& go = pe->gameObject();
+            std::string kind = Lower(pe->kind.empty() ? go.name() : pe->kind);
+            std::string name = Lower(go.name());
+            auto* shape = go.GetComponent<SpriteRenderer>();
+            Color own = shape ? shape->color : Color{0.8f, 0.8f, 0.78f, 1};
+            float spread = shape ? std::max(shape->size.x, shape->size.y) : 1.0f;
+            uint32_t seed = HashText(go.path());
+            float unit = px * std::max(0.3f, std::fabs(pe->transform().lossyScale().x));
+            // Seconds since this object started playing, from a per-object clock.
+            float age = std::fmod(t + float(seed % 1000) * 0.001f, 1000.0f);
+            bool boom =
+                name.find("boom") != std::string::npos || name.find("explo") != std::string::npos ||
+                kind.find("explo") != std::string::npos || kind.find("boom") != std::string::npos ||
+                name.find("tnt") != std::string::npos;
+            auto has = [&](const char* w) { return kind.find(w) != std::string::npos; };
+            if (boom) {
+                // A jagged yellow-orange burst with dark smoke rolling out of it.
+                float pulse = 0.85f + 0.15f * std::sin(age * 20.0f);
+                float r = spread * 0.5f * unit * pulse;
+                for (int layer = 0; layer < 3; ++layer) {
+                    std::vector<Vec2> star;
+                    int spikes = 12;
+                    float k = 1.0f - 0.28f * float(layer);
+                    for (int i = 0; i < spikes * 2; ++i) {
+                        float ang = kPi * float(i) / float(spikes) + float(layer) * 0.3f + age;
+                        float rr = r * k * (i % 2 ? 0.62f : 1.0f);
+                        star.push_back(c + Vec2{std::cos(ang) * rr, std::sin(ang) * rr});
+                    }
+                    Color col = layer == 0   ? Color{0.95f, 0.35f, 0.12f, 0.95f}
+                                : layer == 1 ? Color{1.0f, 0.65f, 0.15f, 1}
+                                             : Color{1.0f, 0.95f, 0.55f, 1};
+                    paint.FillPolygon(star, col);
+                }
+                for (int i = 0; i < 10; ++i) {
+                    uint32_t hh = seed * 2654435761u + uint32_t(i) * 40503u;
+                    float life = std::fmod(age * 0.5f + float(hh % 1000) / 1000.0f, 1.0f);
+                    float ang = float((hh >> 10) % 628) / 100.0f;
+                    Vec2 p = c + Vec2{std::cos(ang), std::sin(ang) - 0.8f * life} *
+                                     (r * (0.6f + 0.9f * life));
+                    paint.Circle(p, r * (0.18f + 0.2f * life),
+                                 WithAlpha({0.35f, 0.33f, 0.35f, 1}, 0.6f * (1 - life)));
+                }
+                return;
+            }
             for (int i = 0; i < 14; ++i) {
                 uint32_t h = seed * 2654435761u + uint32_t(i) * 40503u;
                 float phase = float(h % 1000) / 1000.0f;
-                float life = std::fmod(t * 0.8f + phase, 1.0f);
+                float life = std::fmod(age * 0.8f + phase, 1.0f);
                 float ang = float((h >> 10) % 628) / 100.0f;
                 Vec2 dir{std::cos(ang), std::sin(ang)};
-                if (kind.find("smoke") != std::string::npos ||
-                    kind.find("fart") != std::string::npos) {
-                    Vec2 p = c + Vec2{dir.x * unit * 0.4f, -life * unit * 1.5f};
-                    paint.Circle(p, unit * (0.15f + 0.35f * life),
-                                 WithAlpha({0.75f, 0.75f, 0.72f, 1}, 0.7f * (1 - life)));
-                } else if (kind.find("blood") != std::string::npos) {
+                float side = float(int((h >> 20) % 200) - 100) / 100.0f;
+                if (has("smoke") || has("fart") || has("contempt")) {
+                    Color puff = shape ? Mix(own, {0.85f, 0.85f, 0.82f, 1}, 0.3f)
+                                       : Color{0.78f, 0.78f, 0.75f, 1};
+                    Vec2 p = c + Vec2{side * unit * spread * 0.6f, -life * unit * 1.4f};
+                    float r = unit * spread * (0.2f + 0.35f * life);
+                    paint.Circle(p, r, WithAlpha(Darker(puff, 0.85f), 0.5f * (1 - life)));
+                    paint.Circle(p + Vec2{-r * 0.2f, -r * 0.2f}, r * 0.7f,
+                                 WithAlpha(puff, 0.6f * (1 - life)));
+                } else if (has("blood")) {
                     Vec2 p = c + dir * (life * unit * 0.9f) + Vec2{0, life * life * unit};
-                    paint.Circle(p, unit * 0.07f * (1.2f - life), {0.85f, 0.1f, 0.15f, 1 - life});
-                } else if (kind.find("love") != std::string::npos ||
-                           kind.find("heart") != std::string::npos) {
-                    Vec2 p = c + Vec2{dir.x * unit * 0.6f, -life * unit * 1.8f};
-                    float s = unit * 0.12f;
-                    Color pink{1, 0.4f, 0.6f, 1 - life};
-                    paint.Circle(p + Vec2{-s * 0.5f, 0}, s * 0.6f, pink);
-                    paint.Circle(p + Vec2{s * 0.5f, 0}, s * 0.6f, pink);
-                    paint.FillConvex({p + Vec2{-s * 1.05f, s * 0.2f}, p + Vec2{s * 1.05f, s * 0.2f},
-                                      p + Vec2{0, s * 1.3f}},
+                    float r = unit * 0.08f * (1.2f - life);
+                    paint.Circle(p, r, {0.82f, 0.08f, 0.14f, 1 - life * 0.8f});
+                    paint.Circle(p + Vec2{-r * 0.3f, -r * 0.3f}, r * 0.35f,
+                                 {1, 0.5f, 0.5f, 1 - life});
+                } else if (has("love") || has("heart")) {
+                    Vec2 p =
+                        c + Vec2{side * unit * 0.6f + std::sin(life * 9 + phase * 6) * unit * 0.08f,
+                                 -life * unit * 1.8f};
+                    float sz = unit * 0.13f * (0.7f + 0.5f * std::sin(life * kPi));
+                    Color pink{1, 0.38f, 0.58f, 1 - life};
+                    paint.Circle(p + Vec2{-sz * 0.5f, 0}, sz * 0.6f, pink);
+                    paint.Circle(p + Vec2{sz * 0.5f, 0}, sz * 0.6f, pink);
+                    paint.FillConvex({p + Vec2{-sz * 1.05f, sz * 0.2f},
+                                      p + Vec2{sz * 1.05f, sz * 0.2f}, p + Vec2{0, sz * 1.3f}},
                                      pink);
-                } else if (kind.find("explo") != std::string::npos ||
-                           kind.find("boom") != std::string::npos ||
-                           kind.find("tnt") != std::string::npos) {
-                    Vec2 p = c + dir * (life * unit * 1.6f);
-                    Color fire = Mix({1, 0.9f, 0.3f, 1}, {0.9f, 0.3f, 0.1f, 1}, life);
-                    paint.Circle(p, unit * (0.35f - 0.25f * life), WithAlpha(fire, 1 - life));
+                } else if (has("note")) {
+                    if (i % 2) continue;
+                    Vec2 p = c + Vec2{side * unit * 0.7f, -life * unit * 1.6f};
+                    float sz = unit * 0.1f;
+                    Color ink{0.25f, 0.2f, 0.45f, 1 - life};
+                    paint.Ellipse(p, sz * 0.7f, sz * 0.5f, -0.4f, ink);
+                    paint.Capsule(p + Vec2{sz * 0.6f, 0}, p + Vec2{sz * 0.6f, -sz * 2.2f},
+                                  sz * 0.12f, ink);
+                    paint.Capsule(p + Vec2{sz * 0.6f, -sz * 2.2f}, p + Vec2{sz * 1.4f, -sz * 1.6f},
+                                  sz * 0.12f, ink);
+                } else if (has("rain")) {
+                    Vec2 p = c + Vec2{side * unit * 1.5f, (life - 0.5f) * unit * 3.0f};
+                    paint.Capsule(p, p + Vec2{-unit * 0.03f, unit * 0.15f},
+                                  std::max(1.0f, unit * 0.02f), {0.5f, 0.7f, 1, 0.7f});
+                } else if (has("anger")) {
+                    if (i % 3) continue;
+                    Vec2 p = c + Vec2{side * unit * 0.4f, -life * unit * 0.8f};
+                    float sz = unit * 0.12f * (0.6f + life);
+                    for (int q = 0; q < 4; ++q) {
+                        float a0 = kPi * 0.5f * float(q) + kPi * 0.25f;
+                        Vec2 m = p + Vec2{std::cos(a0), std::sin(a0)} * sz * 0.6f;
+                        paint.Capsule(m - Vec2{std::sin(a0), -std::cos(a0)} * sz * 0.4f,
+                                      m + Vec2{std::sin(a0), -std::cos(a0)} * sz * 0.4f,
+                                      std::max(1.0f, sz * 0.15f), {0.9f, 0.15f, 0.2f, 1 - life});
+                    }
+                } else if (has("fire")) {
+                    Vec2 p = c + Vec2{side * unit * spread * 0.3f, -life * unit * 0.9f};
+                    float r = unit * 0.18f * (1 - life);
+                    Color col = Mix({1, 0.9f, 0.3f, 1}, {0.95f, 0.3f, 0.1f, 1}, life);
+                    paint.FillConvex(
+                        {p + Vec2{-r, 0}, p + Vec2{0, -r * 2.2f}, p + Vec2{r, 0}, p + Vec2{0, r}},
+                        WithAlpha(col, 1 - life * 0.7f));
                 } else {
+                    // Sparks: short bright streaks flying out.
                     Vec2 p = c + dir * (life * unit * 0.8f);
-                    paint.Circle(p, unit * 0.06f, {1, 0.95f, 0.6f, 1 - life});
+                    paint.Capsule(p, p + dir * (unit * 0.12f * (1 - life)),
+                                  std::max(1.0f, unit * 0.025f), {1, 0.92f, 0.5f, 1 - life});
                 }
             }
         });
@@ -926,18 +904,32 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
 
     for (Canvas* canvas : roots) {
         bool world = canvas->worldSpace;
+        // A world canvas without a rectangle of its own is laid out in canvas pixels.
+        bool pixelCanvas = world && !canvas->gameObject().GetComponent<UiRect>();
+        Vec2 origin = canvas->transform().position().xy();
         // Canvas units to window pixels (top-left origin).
         auto toPx = [&](Vec2 p) -> Vec2 {
+            if (pixelCanvas) p = origin + (p - origin) * kWorldCanvasUnit;
             if (world) return wv.ToPx(Vec3(p));
             return {vp.x + p.x * vp.scale, vp.y + vp.h - p.y * vp.scale};
         };
-        float unitPx = world ? wv.pxPerUnit : vp.scale;
+        float unitPx = world ? wv.pxPerUnit * (pixelCanvas ? kWorldCanvasUnit : 1.0f) : vp.scale;
         std::function<void(GameObject&)> visit = [&](GameObject& o) {
             if (!o.activeInHierarchy()) return;
             UiRect* rect = o.GetComponent<UiRect>();
-            if (rect && rect->isActiveAndEnabled()) {
+            // A picture without a rectangle fills its parent's size around its own position.
+            UiRect* sizeFrom = rect;
+            if (!rect && o.GetComponent<Image>())
+                for (Transform* up = o.transform().parent(); up && !sizeFrom; up = up->parent())
+                    sizeFrom = up->gameObject().GetComponent<UiRect>();
+            if (sizeFrom && sizeFrom->isActiveAndEnabled()) {
                 Vec2 mn, mx;
-                rect->Rect(&mn, &mx);
+                sizeFrom->Rect(&mn, &mx);
+                if (!rect) {
+                    Vec2 half = (mx - mn) * 0.5f, at = o.transform().position().xy();
+                    mn = at - half;
+                    mx = at + half;
+                }
                 Vec2 a = toPx({mn.x, mx.y}), b = toPx({mx.x, mn.y});
                 float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
                 float w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
@@ -956,8 +948,18 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
                 bool usable = true;
                 if (button) usable = button->IsInteractable();
 
-                if (image && image->isActiveAndEnabled() && image->color.a > 0.001f) {
+                bool white = image && image->color.r > 0.99f && image->color.g > 0.99f &&
+                             image->color.b > 0.99f;
+                bool art = image && image->isActiveAndEnabled() &&
+                           SpriteArt::Knows(image->sprite) && image->color.a > 0.001f;
+                if (art) {
+                    Color tint = image->color;
+                    if (!usable) tint = Mix(tint, {0.55f, 0.55f, 0.58f, tint.a}, 0.6f);
+                    art_->Draw(image->sprite, x, y, w, h, tint);
+                } else if (image && image->isActiveAndEnabled() && image->color.a > 0.001f) {
                     Color c = image->color;
+                    // Buttons and panels named for their look take that colour when untinted.
+                    if (white && !image->sprite.empty()) c = NamedWidgetColor(image->sprite, c);
                     if (!usable) c = Mix(c, {0.6f, 0.6f, 0.62f, c.a}, 0.55f);
                     if (button) {
                         // A chunky cartoon button: drop shadow, outline, top shine.
@@ -1085,6 +1087,27 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
             for (Transform* ch : o.transform().children()) visit(ch->gameObject());
         };
         visit(canvas->gameObject());
+    }
+    shapes_ += paint.shapes;
+}
+
+// Overlay sprites (the flying keys) sit in screen-canvas units above everything else.
+void SdlRenderer::DrawOverlaySprites(Engine& engine, const Viewport& vp) {
+    Painter paint(window_.renderer());
+    std::vector<SpriteRenderer*> sprites;
+    for (SpriteRenderer* sr : engine.FindObjectsOfType<SpriteRenderer>())
+        if (sr->isActiveAndEnabled() && sr->sortingOrder >= kOverlayOrder) sprites.push_back(sr);
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    for (SpriteRenderer* sr : sprites) {
+        Vec3 p = sr->transform().position();
+        Vec3 ls = sr->transform().lossyScale();
+        float w = sr->size.x * std::fabs(ls.x) * vp.scale,
+              h = sr->size.y * std::fabs(ls.y) * vp.scale;
+        float x = vp.x + p.x * vp.scale - w * 0.5f, y = vp.y + vp.h - p.y * vp.scale - h * 0.5f;
+        if (!art_->Draw(sr->sprite, x, y, w, h, sr->color))
+            paint.Circle({x + w * 0.5f, y + h * 0.5f}, w * 0.5f, Soften(sr->color),
+                         Darker(sr->color), 1.5f);
     }
     shapes_ += paint.shapes;
 }

@@ -7,11 +7,19 @@
 // Without a main camera the view is centred on the origin, 5 units high each way.
 //
 // Dependencies: SDL2 (SDL_RenderGeometry), sdl_text for labels.
+// Sprites that name a picture (emotion icons, keys, thumbnails, buttons: see sdl_sprites.h)
+// are drawn as that picture. Sprites sorted at kOverlayOrder or above are overlay sprites
+// placed in screen-canvas units (the flying keys travel between UI widgets) and drawn above
+// the UI. A world-space canvas with no rectangle of its own lays its children out in canvas
+// pixels of 0.01 world units (the speech bubble over a character).
+//
 // Limitations: flat 2D drawing; 3D objects are drawn projected on the camera plane, farther
 // ones (larger z) first.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/math.h"
 
@@ -22,6 +30,7 @@ namespace pelmora {
 class Engine;
 class SdlWindow;
 class SdlText;
+class SpriteArt;
 
 /// The visible rectangle of the engine screen inside the window, in window pixels.
 struct Viewport {
@@ -31,6 +40,11 @@ struct Viewport {
 
 class SdlRenderer {
   public:
+    /// Sprites sorted at this order or above are screen-canvas overlays.
+    static constexpr int kOverlayOrder = 100;
+    /// World units per canvas pixel of a world-space canvas without its own rectangle.
+    static constexpr float kWorldCanvasUnit = 0.01f;
+
     SdlRenderer(SdlWindow& window, SdlText& text);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
@@ -45,6 +59,10 @@ class SdlRenderer {
     bool WindowToScreen(Engine& engine, Vec2 window, Vec2* screen) const;
     /// A window pixel as a world point seen by the main camera.
     Vec2 WindowToWorld(Engine& engine, Vec2 window) const;
+    /// Where rendered level thumbnails are found (FOLDER/lv/N.png); empty: drawn pictures.
+    void SetThumbnailFolder(const std::string& folder);
+    /// Draws the UI canvases (on by default; off for level thumbnails, which show the stage).
+    void SetDrawUi(bool on) { drawUi_ = on; }
     /// How many shapes the last frame drew (for --stats).
     int lastShapeCount() const { return shapes_; }
 
@@ -52,6 +70,7 @@ class SdlRenderer {
     struct View;
     void DrawWorld(Engine& engine, const View& view);
     void DrawUi(Engine& engine, const Viewport& vp);
+    void DrawOverlaySprites(Engine& engine, const Viewport& vp);
     void DrawSky(const Viewport& vp, Color top, Color bottom, float seconds);
 
     /// Textures drawn once and copied every frame.
@@ -69,7 +88,9 @@ class SdlRenderer {
 
     SdlWindow& window_;
     SdlText& text_;
+    std::unique_ptr<SpriteArt> art_;
     int shapes_ = 0;
+    bool drawUi_ = true;
 };
 
 }  // namespace pelmora

@@ -53,8 +53,9 @@ TEST_F(MainMenu, FirstPlayOpensTheTutorialLaterOnesStartALevelOfTheChosenMode) {
     Run(1.5);
     EXPECT_EQ(prefs().GetInt("_story"), 1);
     EXPECT_FALSE(PelmoraData::isSelect);
-    EXPECT_TRUE(engine->log().Contains("scene 'StoryLv"));
     EXPECT_EQ(TextOf("PelmoraData/LoadingScreen/Bar/LevelLabel"), "Level 1");
+    Run(3);
+    EXPECT_EQ(engine->activeSceneName(), "StoryLv1") << "a fresh install opens with level 1";
 }
 
 TEST_F(MainMenu, SetModeCodesChooseStoryDominoAndTroll) {

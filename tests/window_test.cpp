@@ -1,5 +1,7 @@
-// The game window run for real under a virtual X server: a screenshot of the sample scene is
-// not blank, and every language name renders through the real font path with no missing glyph.
+// The game window run for real under a virtual X server: screenshots of the sample scene, of
+// the main menu and of a level in its choice phase are real pictures with their widgets where
+// they belong, a scripted pick in the window reaches the character, and every language name
+// renders through the real font path with no missing glyph.
 // Skipped when xvfb-run (Debian xvfb) is not installed or the window app was not built.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -130,6 +132,113 @@ TEST_F(WindowTest, SampleSceneScreenshotIsAStageNotABlankWindow) {
             if (p != ref) ++differing;
         }
     EXPECT_GT(differing, 200);
+    fs::remove_all(dir);
+}
+
+/// Runs the window app under Xvfb into a BMP screenshot; `extra` holds the other options.
+bool Shoot(const std::string& name, const std::string& extra, Bitmap* bmp, std::string* log) {
+    fs::path dir =
+        fs::temp_directory_path() / ("pelmora-window-" + name + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string shot = (dir / "shot.bmp").string();
+    std::string cmd = "xvfb-run -a -s '-screen 0 640x1024x24' '" + WindowBinary() +
+                      "' --mute --data-dir '" + dir.string() + "' --screenshot '" + shot + "' " +
+                      extra;
+    CommandResult r = RunCommand("cd '" + dir.string() + "' && " + cmd);
+    *log = r.output;
+    std::string error;
+    bool ok = r.status == 0 && ReadBmp(shot, bmp, &error);
+    if (!error.empty()) *log += "\n" + error;
+    fs::remove_all(dir);
+    return ok;
+}
+
+uint32_t At(const Bitmap& b, int x, int y) {
+    return b.pixels[size_t(y) * size_t(b.width) + size_t(x)];
+}
+int R(uint32_t p) {
+    return int(p >> 16);
+}
+int G(uint32_t p) {
+    return int((p >> 8) & 0xFF);
+}
+int B(uint32_t p) {
+    return int(p & 0xFF);
+}
+
+/// Pixels in the box (x0, y0)-(x1, y1) for which `pred` holds.
+template <class Pred>
+int Count(const Bitmap& b, int x0, int y0, int x1, int y1, Pred pred) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += pred(At(b, x, y)) ? 1 : 0;
+    return n;
+}
+
+bool Yellow(uint32_t p) {
+    return R(p) > 200 && G(p) > 160 && B(p) < 110;
+}
+bool Green(uint32_t p) {
+    return G(p) > R(p) + 40 && G(p) > B(p) + 40;
+}
+
+TEST_F(WindowTest, MenuAndLevelScreenshotsShowTheirWidgetsAndDiffer) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string log;
+    // The main menu, reached from the boot scene.
+    Bitmap menu;
+    ASSERT_TRUE(Shoot("menu", "--after 3.5", &menu, &log)) << log;
+    ASSERT_EQ(menu.width, 540);
+    // The green Play button sits at the middle, two thirds down (canvas 540, 520 of 1080x1920).
+    EXPECT_GT(Count(menu, 200, 680, 340, 720, Green), 3000) << std::hex << At(menu, 270, 700);
+    // The dark menu background above the mode buttons, and the title's letters.
+    uint32_t bg = At(menu, 270, 350);
+    EXPECT_GT(B(bg), R(bg));
+    EXPECT_LT(R(bg) + G(bg) + B(bg), 300);
+    EXPECT_GT(Count(menu, 150, 130, 390, 190, [](uint32_t p) { return R(p) > 230 && G(p) > 230; }),
+              300);
+
+    // A level in its choice phase: a scripted pick in the window reaches a character.
+    Bitmap level;
+    {
+        fs::path dir =
+            fs::temp_directory_path() / ("pelmora-script-pick" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "pick.txt") << "wait 2.5\npick playerDance\nwait 0.3\n";
+        ASSERT_TRUE(Shoot("level",
+                          "--scene StoryLv1 --script '" + (dir / "pick.txt").string() + "'", &level,
+                          &log))
+            << log;
+        fs::remove_all(dir);
+    }
+    // Sky at the top, the orange pause button at the top left, the yellow choice arrows low.
+    uint32_t sky = At(level, 270, 110);
+    EXPECT_GT(B(sky), R(sky)) << std::hex << sky;
+    uint32_t pause = At(level, 45, 45);
+    EXPECT_TRUE(R(pause) > 200 && G(pause) > 120 && B(pause) < 120) << std::hex << pause;
+    EXPECT_GT(Count(level, 0, 480, 540, 800, Yellow), 800);
+    // A stage of many colours, not flat fills.
+    std::set<uint32_t> colours(level.pixels.begin(), level.pixels.end());
+    EXPECT_GT(colours.size(), 200u);
+
+    // The two pictures are different screens.
+    int differ = 0;
+    for (size_t i = 0; i < menu.pixels.size() && i < level.pixels.size(); ++i)
+        differ += menu.pixels[i] != level.pixels[i] ? 1 : 0;
+    EXPECT_GT(differ, int(menu.pixels.size() / 2));
+}
+
+TEST_F(WindowTest, ScriptedPickOfAnUnknownCharacterFailsTheRun) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("pelmora-script-nobody" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "pick.txt") << "wait 0.5\npick Nobody\n";
+    Bitmap bmp;
+    std::string log;
+    EXPECT_FALSE(Shoot("nobody", "--scene StoryLv1 --script '" + (dir / "pick.txt").string() + "'",
+                       &bmp, &log));
+    EXPECT_NE(log.find("Nobody"), std::string::npos) << log;
     fs::remove_all(dir);
 }
 

@@ -5,9 +5,11 @@
 //   pelmora [--content DIR] [--data-dir DIR] [--seed N] [--setting NAME=VALUE] [--set KEY=VALUE]
 //           [--scene NAME] [--screen WxH] [--window WxH] [--script FILE]
 //           [--screenshot FILE.png|FILE.bmp --after SECONDS] [--stats] [--mute]
-//           [--render-thumbnails DIR]
+//           [--render-thumbnails DIR] [--thumbnails DIR]
 //   pelmora --check-glyphs [TEXT...]
 //
+// --thumbnails DIR is where the level list's pictures are read from (DIR/lv/N.png, ...); by
+// default the "thumbnails" folder next to the program, as `make play` renders it.
 // --check-glyphs renders each language name (or each TEXT) through the real font path and
 // prints the code points no font provides; it exits 1 when any is missing.
 #include <algorithm>
@@ -37,7 +39,7 @@ using namespace pelmora;
 namespace {
 
 struct Args {
-    std::string content, dataDir, scene, script, screenshot, thumbnails;
+    std::string content, dataDir, scene, script, screenshot, thumbnails, thumbnailFolder;
     std::string screen, window = "540x960";
     std::vector<std::string> settings, sets, glyphTexts;
     uint64_t seed = 1;
@@ -51,7 +53,7 @@ int Usage() {
         "usage: pelmora [--content DIR] [--data-dir DIR] [--seed N] [--setting NAME=VALUE]\n"
         "               [--set KEY=VALUE] [--scene NAME] [--screen WxH] [--window WxH]\n"
         "               [--script FILE] [--screenshot FILE --after SECONDS] [--stats]\n"
-        "               [--mute] [--render-thumbnails DIR]\n"
+        "               [--mute] [--render-thumbnails DIR] [--thumbnails DIR]\n"
         "       pelmora --check-glyphs [TEXT...]\n");
     return 2;
 }
@@ -85,6 +87,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             if (!value(&a->screenshot)) return false;
         } else if (s == "--render-thumbnails") {
             if (!value(&a->thumbnails)) return false;
+        } else if (s == "--thumbnails") {
+            if (!value(&a->thumbnailFolder)) return false;
         } else if (s == "--screen") {
             if (!value(&a->screen)) return false;
         } else if (s == "--window") {
@@ -319,6 +323,17 @@ int main(int argc, char** argv) {
     app.text = std::make_unique<SdlText>(app.window->renderer(), &error);
     if (!error.empty()) std::fprintf(stderr, "pelmora: %s\n", error.c_str());
     app.renderer = std::make_unique<SdlRenderer>(*app.window, *app.text);
+    if (a.thumbnails.empty()) {
+        std::string folder = a.thumbnailFolder;
+        if (folder.empty()) {
+            std::error_code ec;
+            auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+            if (!ec) folder = (exe.parent_path() / "thumbnails").string();
+        }
+        app.renderer->SetThumbnailFolder(folder);
+    } else {
+        app.renderer->SetDrawUi(false);  // the pictures show the stage, not the buttons
+    }
     if (!a.mute) {
         error.clear();
         if (!app.audio.Open(&error))

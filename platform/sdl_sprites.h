@@ -1,0 +1,70 @@
+// sdl_sprites.h - the game's pictures by sprite name, drawn in code as friendly cartoon art:
+// the 26 emotion icons ("icon/cuoi", "icon/love", ...), the speech bubble ("icon/bubble"),
+// keys, buttons and panels by their names ("button_play", "panel_resultpanel"), the menu's
+// little symbols ("ui/lock", "ui/gift", ...), the choice markers, the IQ head, and level
+// thumbnails ("lv/N", "trolllv/N", "lvdomino/N").
+//
+// A thumbnail is the PNG FOLDER/lv/N.png rendered by `pelmora --render-thumbnails` when the
+// thumbnail folder holds it, else a small picture made from the level number. Pictures are
+// drawn once per size into a texture and copied afterwards (the software renderer is slow at
+// many small shapes); textures unused for a few seconds are freed.
+//
+// Dependencies: SDL2, SDL2_image (thumbnails), sdl_painter, sdl_text.
+// Limitations: names it does not know return false, and the caller draws its own shape.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace pelmora {
+
+class Painter;
+class SdlText;
+
+class SpriteArt {
+  public:
+    SpriteArt(SDL_Renderer* renderer, SdlText& text);
+    ~SpriteArt();
+    SpriteArt(const SpriteArt&) = delete;
+    SpriteArt& operator=(const SpriteArt&) = delete;
+
+    /// Where rendered level thumbnails are looked up (FOLDER/lv/N.png); empty: none.
+    void SetThumbnailFolder(const std::string& folder);
+    /// True when `name` is a picture this library draws.
+    static bool Knows(const std::string& name);
+    /// Draws `name` into the box (output pixels, top-left origin) tinted by `tint` (white
+    /// keeps the picture's own colours); false when the name is unknown.
+    bool Draw(const std::string& name, float x, float y, float w, float h, Color tint);
+    /// Draws `name` directly with `paint` (no texture cache), for pictures that move.
+    bool DrawDirect(Painter& paint, const std::string& name, float x, float y, float w, float h,
+                    Color tint);
+    /// Ends a frame: frees textures unused for a while.
+    void EndFrame();
+    /// Pictures drawn this frame (cache hits and misses), for --stats.
+    int drawn() const { return drawn_; }
+
+  private:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastFrame = 0;
+    };
+    SDL_Texture* Thumbnail(const std::string& name);
+
+    SDL_Renderer* renderer_;
+    SdlText& text_;
+    std::string thumbFolder_;
+    std::map<std::string, Entry> cache_;
+    std::map<std::string, SDL_Texture*> thumbs_;  // nullptr: looked up, not there
+    uint64_t frame_ = 0;
+    int drawn_ = 0;
+};
+
+}  // namespace pelmora
