@@ -1,6 +1,8 @@
 #include "services/FibaseRemod.h"
 
 #include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/prefs.h"
 #include "state/PelmoraData.h"
 #include "state/PrefsKeys.h"
@@ -43,8 +45,8 @@ void FibaseRemod::Start() {
         // No service configured for this deployment: the built-in record is the tuning
         // record for the whole run, which is a normal way to ship, not a fault.
         dependencyStatus = RemoteDependencyStatus::Unavailable;
-        log().Info(std::string("Remote configuration is off, using the built-in record (") +
-                   why + ")");
+        log().Info(std::string("Remote configuration is off, using the built-in record (") + why +
+                   ")");
     } else {
         Ref<FibaseRemod> self(this);
         provider_->CheckDependencies([self](RemoteDependencyStatus status) {
@@ -123,9 +125,18 @@ Routine FibaseRemod::ReadDataConfig() {
     txxtText += " |" + std::to_string(dataConfig.timeShowAd) + " |" +
                 std::to_string(dataConfig.coinFirtOpen);
     SetLabel();
-    if (dataConfig.levelLoadStory.size() > 5 && PelmoraData::instance)
-        PelmoraData::instance->setListLevelSroyFistOpen = dataConfig.levelLoadStory;
     PrefsStore& prefs = engine().prefs();
+    if (dataConfig.levelLoadStory.size() > 5 && PelmoraData::instance) {
+        PelmoraData& catalogue = *PelmoraData::instance;
+        catalogue.setListLevelSroyFistOpen = dataConfig.levelLoadStory;
+        // A fresh install writes its first lists 2 s after the first open, before the menu's
+        // record can arrive; while no story level has been handed out, the story list is
+        // written again so that it still opens with the remote levels.
+        if (!prefs.HasKey(PrefsKeys::ModeSuffix(ModChose::story)) &&
+            engine().data().Exists(PelmoraData::pathFolder + PelmoraData::fileStory))
+            catalogue.RanDumLv(dataConfig.levelLoadStory, catalogue.countStoryLevel,
+                               PelmoraData::fileStory, "StoryLv");
+    }
     if (prefs.GetInt(PrefsKeys::IS_FIRST_Play) == 0) {
         prefs.SetInt(PrefsKeys::COIN, dataConfig.coinFirtOpen);
         prefs.SetInt(PrefsKeys::IS_FIRST_Play, 1);
