@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "ads/AdSettings.h"
 #include "ads/SecondaryAds.h"
 #include "economy/WatcADSbutton.h"
 #include "platform/device.h"
@@ -26,26 +27,11 @@ constexpr const char* kCOUNT_OPEN = "COUNT_OPEN";
 
 AdmodId UnitsFromSettings(Engine& engine, const char* setting) {
     AdmodId ids;
-    const nlohmann::json* v = engine.settings().Get(setting);
-    if (!v) return ids;
-    if (!v->is_object()) {
-        engine.log().Error(std::string("content/settings/deployment.json: setting ") + setting +
-                           " is not an object of four ad-unit ids");
-        return ids;
-    }
-    auto take = [&](const char* name, std::string& field) {
-        auto it = v->find(name);
-        if (it == v->end()) return;
-        if (it->is_string())
-            field = it->get<std::string>();
-        else
-            engine.log().Error(std::string("content/settings/deployment.json: setting ") + setting +
-                               "." + name + " is not a text");
-    };
-    take("bannerID", ids.bannerID);
-    take("interstitialID", ids.interstitialID);
-    take("rewardedAdID", ids.rewardedAdID);
-    take("appAppOpenID", ids.appAppOpenID);
+    ReadAdUnitSetting(engine, setting, "an object of four ad-unit ids",
+                      {{"bannerID", &ids.bannerID},
+                       {"interstitialID", &ids.interstitialID},
+                       {"rewardedAdID", &ids.rewardedAdID},
+                       {"appAppOpenID", &ids.appAppOpenID}});
     return ids;
 }
 

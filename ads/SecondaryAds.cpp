@@ -1,5 +1,6 @@
 #include "ads/SecondaryAds.h"
 
+#include "ads/AdSettings.h"
 #include "ads/AdmodADS.h"
 
 namespace pelmora {
@@ -12,25 +13,10 @@ constexpr const char* kNetwork = "secondary";
 
 UnitADSID IdsFromSettings(Engine& engine, const char* setting) {
     UnitADSID ids;
-    const nlohmann::json* v = engine.settings().Get(setting);
-    if (!v) return ids;
-    if (!v->is_object()) {
-        engine.log().Error(std::string("content/settings/deployment.json: setting ") + setting +
-                           " is not an object of appid, interstitialid, rewardedid");
-        return ids;
-    }
-    auto take = [&](const char* name, std::string& field) {
-        auto it = v->find(name);
-        if (it == v->end()) return;
-        if (it->is_string())
-            field = it->get<std::string>();
-        else
-            engine.log().Error(std::string("content/settings/deployment.json: setting ") + setting +
-                               "." + name + " is not a text");
-    };
-    take("appid", ids.appid);
-    take("interstitialid", ids.interstitialid);
-    take("rewardedid", ids.rewardedid);
+    ReadAdUnitSetting(engine, setting, "an object of appid, interstitialid, rewardedid",
+                      {{"appid", &ids.appid},
+                       {"interstitialid", &ids.interstitialid},
+                       {"rewardedid", &ids.rewardedid}});
     return ids;
 }
 

@@ -1,28 +1,18 @@
 #include "levels/Story10.h"
 
+#include "levels/LevelScript.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "play/Uimanager.h"
 #include "stage/EnamyIK.h"
-#include "stage/Icon.h"
 #include "stage/Playerlv3.h"
 #include "stage/SoundManager.h"
 
 namespace pelmora {
 
 namespace {
-
-void ShowIcon(Playerlv3* p, std::string_view kind) {
-    if (p && p->icon)
-        if (auto* icon = p->icon->GetComponent<Icon>()) icon->Loadicon(kind);
-}
-
-void Sound(Ref<AudioSource> SoundManager::*source) {
-    if (SoundManager::instance)
-        if (AudioSource* s = (SoundManager::instance.get()->*source).get()) s->Play();
-}
 
 template <class T>
 T* GetOrAdd(GameObject& object) {
@@ -90,10 +80,10 @@ Routine Story10::DelayStart() {
     ik->handValue = 1;
     if (smoke) smoke->SetActive(true);
     co_await Wait(2);
-    ShowIcon(playerMain.get(), "liec");
+    lv::ShowIcon(playerMain.get(), "liec");
     co_await Wait(2);
     playerMain->amin->SetFloat("Blend", 0.75f);
-    ShowIcon(playerMain.get(), "met");
+    lv::ShowIcon(playerMain.get(), "met");
     co_await Wait(2);
     if (Uimanager::instance) Uimanager::instance->OnOnCompleteStartStory();
 }
@@ -103,9 +93,8 @@ void Story10::WindUp(float blend) {
     a->SetFloat("Blend", blend);
     a->transform().SetLocalEulerAngles({0, 90, 0});
     a->SetTrigger("nem");
-    if (auto* capsule = playerMain->gameObject().GetComponent<CapsuleCollider2D>())
-        capsule->SetEnabled(false);
-    ShowIcon(playerMain.get(), "tucgian");
+    lv::EnableComponent<CapsuleCollider2D>(&playerMain->gameObject(), false);
+    lv::ShowIcon(playerMain.get(), "tucgian");
 }
 
 void Story10::Throw(GameObject* prop, Vec2 velocity, float spin, float mass) {
@@ -129,7 +118,7 @@ Routine Story10::DelayPlay() {
     Throw(lap.get(), {10, 1}, 500, 0);
     check = 2;
     co_await Wait(0.4);
-    Sound(&SoundManager::hit);
+    lv::PlayEffect(&SoundManager::hit);
     co_await Wait(0.6);
 
     // Throw 2: the chair; the smoker's chair breaks apart.
@@ -144,7 +133,7 @@ Routine Story10::DelayPlay() {
         }
     check = 4;
     co_await Wait(0.4);
-    Sound(&SoundManager::hit);
+    lv::PlayEffect(&SoundManager::hit);
     co_await Wait(0.6);
 
     // Throw 3: the table.
@@ -155,7 +144,7 @@ Routine Story10::DelayPlay() {
     playerMain->amin->SetFloat("Blend", 0.28f);
     check = 6;
     co_await Wait(0.3);
-    Sound(&SoundManager::hit);
+    lv::PlayEffect(&SoundManager::hit);
 }
 
 }  // namespace pelmora

@@ -1,12 +1,12 @@
 #include "levels/Story9.h"
 
+#include "levels/LevelScript.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "play/Uimanager.h"
 #include "stage/CameraManager.h"
-#include "stage/Icon.h"
 #include "stage/Playerlv3.h"
 #include "stage/SoundManager.h"
 
@@ -14,30 +14,11 @@ namespace pelmora {
 
 namespace {
 
-void ShowIcon(Playerlv3* p, std::string_view kind) {
-    if (p && p->icon)
-        if (auto* icon = p->icon->GetComponent<Icon>()) icon->Loadicon(kind);
-}
-
-void Sound(Ref<AudioSource> SoundManager::*source) {
-    if (SoundManager::instance)
-        if (AudioSource* s = (SoundManager::instance.get()->*source).get()) s->Play();
-}
-
 void Zoom(float value, int point, float speed) {
     CameraManager* rig = CameraManager::instance.get();
     if (!rig || point >= int(rig->postMoveTo.size()) || !rig->postMoveTo[point]) return;
     Vec3 p = rig->postMoveTo[point]->position();
     rig->StartRoutine(rig->SetZommCamera(value, p.x, p.y, speed));
-}
-
-void Rotate(Playerlv3* p, Vec3 euler) {
-    p->amin->transform().SetLocalEulerAngles(euler);
-}
-
-void CapsuleOff(Playerlv3* p) {
-    if (auto* capsule = p->gameObject().GetComponent<CapsuleCollider2D>())
-        capsule->SetEnabled(false);
 }
 
 }  // namespace
@@ -63,29 +44,25 @@ void Story9::Start() {
     StartRoutine(DelayStat());
 }
 
-float Story9::X(const Playerlv3* p) const {
-    return p->amin->transform().position().x;
-}
-
 void Story9::Update() {
     float cx = chair->position().x;
-    if (check == 1 && X(slayerIdie.get()) >= cx + kThiefStops) {
+    if (check == 1 && lv::AnimX(slayerIdie) >= cx + kThiefStops) {
         check = 2;
         StartRoutine(DelayStat());
     }
-    if (check == 2 && X(slayerWalk.get()) <= cx + kElderStops) {
+    if (check == 2 && lv::AnimX(slayerWalk) <= cx + kElderStops) {
         check = 3;
         StartRoutine(DelayStat());
     }
-    if (check == 4 && X(slayerSit.get()) <= cx + kSitterStops) {
+    if (check == 4 && lv::AnimX(slayerSit) <= cx + kSitterStops) {
         check = 5;
         StartRoutine(DelayStat());
     }
-    if (check == 6 && X(slayerIdie.get()) >= cx) {
+    if (check == 6 && lv::AnimX(slayerIdie) >= cx) {
         check = 7;
         StartRoutine(DelayStat());
     }
-    if (check == 8 && X(slayerWalk.get()) <= cx) {
+    if (check == 8 && lv::AnimX(slayerWalk) <= cx) {
         check = 9;
         StartRoutine(DelayPlay());
     }
@@ -106,7 +83,7 @@ Routine Story9::DelayStat() {
         walk->CreateIcon();
         thief->CreateIcon();
         co_await Wait(0.1);
-        ShowIcon(walk, "met");
+        lv::ShowIcon(walk, "met");
         sit->amin->SetTrigger("sitdown");
         walk->amin->SetFloat("Blend", 0.375f);
         walk->OnWaking(false);
@@ -114,26 +91,26 @@ Routine Story9::DelayStat() {
         check = 1;
     }
     if (check == 2) {
-        Rotate(thief, {0, -180, 0});
+        lv::SetRotation(thief, {0, -180, 0});
         thief->amin->SetTrigger("idie");
     }
     if (check == 3) {
         walk->amin->SetEnabled(false);  // the elder stops for breath
         co_await Wait(1.5);
         sit->amin->SetTrigger("idie");
-        ShowIcon(sit, "het");
-        Rotate(sit, {0, 90, 0});
+        lv::ShowIcon(sit, "het");
+        lv::SetRotation(sit, {0, 90, 0});
         co_await Wait(1);
         sit->OnWaking(false);
         check = 4;
         Zoom(-1.5f, 0, 2);
     }
     if (check == 5) {
-        Rotate(sit, {0, 90, 0});
+        lv::SetRotation(sit, {0, 90, 0});
         sit->amin->SetTrigger("hello");
-        ShowIcon(sit, "cuoi");
+        lv::ShowIcon(sit, "cuoi");
         co_await Wait(1.5);
-        ShowIcon(walk, "loveone");
+        lv::ShowIcon(walk, "loveone");
         walk->amin->SetEnabled(true);
         walk->amin->speed = 0.7f;
         co_await Wait(1);
@@ -141,18 +118,18 @@ Routine Story9::DelayStat() {
         check = 6;
     }
     if (check == 7) {
-        Rotate(thief, {0, 180, 0});
+        lv::SetRotation(thief, {0, 180, 0});
         thief->amin->SetTrigger("sitdown");
         walk->amin->SetEnabled(false);
         co_await Wait(1.5);
-        ShowIcon(walk, "met");
+        lv::ShowIcon(walk, "met");
         co_await Wait(1.5);
-        ShowIcon(thief, "cuoito");
+        lv::ShowIcon(thief, "cuoito");
         co_await Wait(1.5);
         Zoom(-1, 0, 10);
-        Rotate(thief, {0, 140, 0});
+        lv::SetRotation(thief, {0, 140, 0});
         thief->amin->SetFloat("Blend", 0.75f);
-        ShowIcon(sit, "tucgian");
+        lv::ShowIcon(sit, "tucgian");
         sit->amin->SetFloat("Blend", 0.28f);
         co_await Wait(1);
         Vec3 saved = sit->amin->transform().localPosition();
@@ -169,26 +146,26 @@ Routine Story9::DelayPlay() {
     Playerlv3* thief = slayerIdie.get();
     if (check == 7) {
         co_await Wait(1);
-        Rotate(sit, {0, -120, 0});
+        lv::SetRotation(sit, {0, -120, 0});
         sit->amin->transform().SetLocalPosition({post_x, post_y, post_z});
         sit->amin->SetFloat("Blend", 0.125f);
         sit->amin->SetTrigger("kick");
         co_await Wait(0.6);
         Zoom(2, 1, 10);
-        Sound(&SoundManager::hit);
+        lv::PlayEffect(&SoundManager::hit);
         thief->BackPlayerToPosAmin();
-        CapsuleOff(thief);
-        CapsuleOff(sit);
+        lv::EnableComponent<CapsuleCollider2D>(&thief->gameObject(), false);
+        lv::EnableComponent<CapsuleCollider2D>(&sit->gameObject(), false);
         thief->OnDieFocore2D(15, 22);
         thief->Ondie();
         co_await Wait(1);
         walk->amin->SetEnabled(true);
-        ShowIcon(walk, "cuoi");
-        ShowIcon(sit, "cuoi");
-        ShowIcon(thief, "0");
+        lv::ShowIcon(walk, "cuoi");
+        lv::ShowIcon(sit, "cuoi");
+        lv::ShowIcon(thief, "0");
         check = 8;
     } else if (check == 9) {
-        Rotate(walk, {0, 180, 0});
+        lv::SetRotation(walk, {0, 180, 0});
         walk->amin->SetTrigger("sitdown");
     }
 }

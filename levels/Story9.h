@@ -46,9 +46,6 @@ class Story9 : public Component {
     Routine DelayStat();
     /// The play phase (check 7) and the elder sitting down at last (check 9).
     Routine DelayPlay();
-
-  private:
-    float X(const Playerlv3* p) const;
 };
 
 }  // namespace pelmora

@@ -116,6 +116,7 @@ AdNetworkConfig AdNetworkConfig::FromSettings(Engine& engine, const std::string&
     }
     flag("adsRewardedWatchedToEnd", c.rewardedWatchedToEnd);
     flag("adsConsentRequired", c.consentRequired);
+    flag("adsAutoComplete", c.autoComplete);
     if (const nlohmann::json* v = Setting(engine, name, "adsSeed")) {
         if (!v->is_number_unsigned())
             bad("adsSeed", "is not a whole number of 0 or more");

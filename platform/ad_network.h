@@ -15,7 +15,8 @@
 // Settings (content/settings/deployment.json; a "secondary." prefix overrides one for the
 // secondary network): "adsInitSeconds", "adsLoadSeconds", "adsFillRate" (0..1), "adsFailFormats"
 // (list of "banner", "interstitial", "rewarded", "appOpen" that never fill), "adsShowSeconds",
-// "adsRewardedWatchedToEnd", "adsConsentRequired", "adsSeed".
+// "adsRewardedWatchedToEnd", "adsConsentRequired", "adsAutoComplete" (false: shown ads wait
+// for the player's Close/Skip; the window sets it), "adsSeed".
 //
 // Limitations: one full-screen ad at a time; no real network traffic.
 #pragma once

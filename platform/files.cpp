@@ -46,6 +46,27 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// The full path to write `relativePath` at, its parent folder created and stored in `folder`;
+// empty, with `error` set, when the path is refused or the folder cannot be made.
+std::string PathToWrite(const DataFolder& data, std::string_view relativePath, std::string* folder,
+                        std::string* error) {
+    std::string path = data.Path(relativePath);
+    if (path.empty()) {
+        SetError(error,
+                 "files: refused path outside the data folder: " + std::string(relativePath));
+        return {};
+    }
+    *folder = std::filesystem::path(path).parent_path().string();
+    std::error_code ec;
+    if (!folder->empty()) std::filesystem::create_directories(*folder, ec);
+    if (ec) {
+        SetError(error,
+                 "files " + path + ": cannot create folder " + *folder + ": " + ec.message());
+        return {};
+    }
+    return path;
+}
+
 }  // namespace
 
 std::string DataFolderFromEnvironment() {
@@ -110,19 +131,9 @@ std::optional<std::string> DataFolder::ReadText(std::string_view relativePath,
 
 bool DataFolder::WriteText(std::string_view relativePath, std::string_view text,
                            std::string* error) {
-    std::string path = Path(relativePath);
-    if (path.empty()) {
-        SetError(error,
-                 "files: refused path outside the data folder: " + std::string(relativePath));
-        return false;
-    }
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        SetError(error, "files " + path + ": cannot create folder " + folder + ": " + ec.message());
-        return false;
-    }
+    std::string folder;
+    std::string path = PathToWrite(*this, relativePath, &folder, error);
+    if (path.empty()) return false;
 
     // Unique per process and call, so two writers never share a temporary file.
     static std::atomic<unsigned> counter{0};
@@ -163,19 +174,9 @@ bool DataFolder::WriteText(std::string_view relativePath, std::string_view text,
 
 bool DataFolder::AppendText(std::string_view relativePath, std::string_view text,
                             std::string* error) {
-    std::string path = Path(relativePath);
-    if (path.empty()) {
-        SetError(error,
-                 "files: refused path outside the data folder: " + std::string(relativePath));
-        return false;
-    }
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        SetError(error, "files " + path + ": cannot create folder " + folder + ": " + ec.message());
-        return false;
-    }
+    std::string folder;
+    std::string path = PathToWrite(*this, relativePath, &folder, error);
+    if (path.empty()) return false;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         SetError(error, "files " + path + ": cannot open for appending: " + std::strerror(errno));

@@ -1,9 +1,6 @@
 // http_remote_config.cpp - the remote configuration provider over HTTP.
 #include "platform/http_remote_config.h"
 
-#include <cstdio>
-
-#include "platform/device.h"
 #include "platform/engine.h"
 
 namespace pelmora {
@@ -11,17 +8,15 @@ namespace pelmora {
 HttpRemoteConfigProvider::HttpRemoteConfigProvider(std::string key, std::string url,
                                                    std::function<std::string()> now,
                                                    HttpOptions options)
-    : key_(std::move(key)), url_(std::move(url)), now_(std::move(now)), options_(options) {}
+    : SingleKeyRemoteConfigProvider(std::move(key), std::move(now)),
+      url_(std::move(url)),
+      options_(options) {}
 
 void HttpRemoteConfigProvider::CheckDependencies(std::function<void(RemoteDependencyStatus)> done) {
     // Nothing to install: the HTTP client is part of the build.
     queue_.push_back([done = std::move(done)] {
         if (done) done(RemoteDependencyStatus::Available);
     });
-}
-
-void HttpRemoteConfigProvider::SetDefaults(std::map<std::string, std::string> defaults) {
-    defaults_ = std::move(defaults);
 }
 
 void HttpRemoteConfigProvider::Fetch(double /*cacheExpirySeconds*/,
@@ -37,39 +32,21 @@ void HttpRemoteConfigProvider::Fetch(double /*cacheExpirySeconds*/,
         });
         return;
     }
-    lastStatus_ = RemoteFetchStatus::Pending;
+    FetchStarted();
     fetchDone_ = std::move(done);
 }
 
 void HttpRemoteConfigProvider::Activate(std::function<void(bool)> done) {
-    bool changed = fetched_.has_value();
-    if (changed) active_ = std::move(fetched_);
-    fetched_.reset();
+    bool changed = ActivateFetched();
     queue_.push_back([done = std::move(done), changed] {
         if (done) done(changed);
     });
 }
 
-std::string HttpRemoteConfigProvider::GetString(const std::string& key) const {
-    if (active_ && key == key_) return *active_;
-    auto it = defaults_.find(key);
-    return it == defaults_.end() ? std::string() : it->second;
-}
-
 void HttpRemoteConfigProvider::Poll() {
     if (std::optional<HttpResult> r = worker_.Poll()) {
-        RemoteFetchResult result;
-        result.completed = true;
-        if (r->ok) {
-            fetched_ = std::move(r->body);
-            lastStatus_ = RemoteFetchStatus::Success;
-            lastFetchTime_ = now_ ? now_() : std::string();
-            result.status = RemoteFetchStatus::Success;
-        } else {
-            lastStatus_ = RemoteFetchStatus::Failure;
-            result.status = RemoteFetchStatus::Failure;
-            result.message = "remote config " + r->error;
-        }
+        RemoteFetchResult result = r->ok ? FetchFinished(std::move(r->body), "")
+                                         : FetchFinished(std::nullopt, "remote config " + r->error);
         if (auto done = std::move(fetchDone_)) {
             fetchDone_ = nullptr;
             queue_.push_back([done = std::move(done), result] { done(result); });
@@ -90,14 +67,7 @@ std::unique_ptr<RemoteConfigProvider> MakeHttpRemoteConfigProvider(Engine& engin
         if (why) *why = "no remote configuration address is set (setting remoteConfigUrl)";
         return nullptr;
     }
-    Engine* e = &engine;
-    return std::make_unique<HttpRemoteConfigProvider>(key, url, [e] {
-        LocalTime t = e->device().Now();
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
-                      t.hour, t.minute, t.second);
-        return std::string(buf);
-    });
+    return std::make_unique<HttpRemoteConfigProvider>(key, url, DeviceTimeText(engine));
 }
 
 }  // namespace pelmora

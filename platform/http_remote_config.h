@@ -22,38 +22,27 @@
 
 namespace pelmora {
 
-class HttpRemoteConfigProvider : public RemoteConfigProvider {
+class HttpRemoteConfigProvider : public SingleKeyRemoteConfigProvider {
   public:
     /// Serves `key` from `url`; `now` gives the local time text of a successful fetch.
     HttpRemoteConfigProvider(std::string key, std::string url, std::function<std::string()> now,
                              HttpOptions options = {});
 
     void CheckDependencies(std::function<void(RemoteDependencyStatus)> done) override;
-    void SetDefaults(std::map<std::string, std::string> defaults) override;
     void Fetch(double cacheExpirySeconds,
                std::function<void(const RemoteFetchResult&)> done) override;
-    RemoteFetchStatus LastFetchStatus() const override { return lastStatus_; }
     void Activate(std::function<void(bool)> done) override;
-    std::string GetString(const std::string& key) const override;
-    std::string LastFetchTime() const override { return lastFetchTime_; }
     /// Delivers queued answers and a finished fetch; call once per frame on the frame loop.
     void Poll() override;
 
     const std::string& url() const { return url_; }
 
   private:
-    std::string key_;
     std::string url_;
-    std::function<std::string()> now_;
     HttpOptions options_;
     HttpRequestWorker worker_;
     std::function<void(const RemoteFetchResult&)> fetchDone_;
     std::deque<std::function<void()>> queue_;
-    std::map<std::string, std::string> defaults_;
-    std::optional<std::string> fetched_;
-    std::optional<std::string> active_;
-    RemoteFetchStatus lastStatus_ = RemoteFetchStatus::NoFetchYet;
-    std::string lastFetchTime_;
 };
 
 /// The HTTP provider of this deployment for `key`: the address in the setting

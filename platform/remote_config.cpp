@@ -36,51 +36,68 @@ const char* ToString(RemoteFetchStatus status) {
     return "?";
 }
 
+SingleKeyRemoteConfigProvider::SingleKeyRemoteConfigProvider(std::string key,
+                                                             std::function<std::string()> now)
+    : key_(std::move(key)), now_(std::move(now)) {}
+
+void SingleKeyRemoteConfigProvider::SetDefaults(std::map<std::string, std::string> defaults) {
+    defaults_ = std::move(defaults);
+}
+
+std::string SingleKeyRemoteConfigProvider::GetString(const std::string& key) const {
+    if (active_ && key == key_) return *active_;
+    auto it = defaults_.find(key);
+    return it == defaults_.end() ? std::string() : it->second;
+}
+
+RemoteFetchResult SingleKeyRemoteConfigProvider::FetchFinished(std::optional<std::string> document,
+                                                               std::string failure) {
+    RemoteFetchResult result;
+    result.completed = true;
+    if (document) {
+        fetched_ = std::move(document);
+        lastStatus_ = RemoteFetchStatus::Success;
+        lastFetchTime_ = now_ ? now_() : std::string();
+        result.status = RemoteFetchStatus::Success;
+    } else {
+        lastStatus_ = RemoteFetchStatus::Failure;
+        result.status = RemoteFetchStatus::Failure;
+        result.message = std::move(failure);
+    }
+    return result;
+}
+
+bool SingleKeyRemoteConfigProvider::ActivateFetched() {
+    bool changed = fetched_.has_value();
+    if (changed) active_ = std::move(fetched_);
+    fetched_.reset();
+    return changed;
+}
+
 LocalRemoteConfigProvider::LocalRemoteConfigProvider(
     std::string key, std::function<std::optional<std::string>(std::string*)> read,
     std::function<std::string()> now, FrameLoopPost post)
-    : key_(std::move(key)), read_(std::move(read)), now_(std::move(now)), post_(std::move(post)) {}
+    : SingleKeyRemoteConfigProvider(std::move(key), std::move(now)),
+      read_(std::move(read)),
+      post_(std::move(post)) {}
 
 void LocalRemoteConfigProvider::CheckDependencies(
     std::function<void(RemoteDependencyStatus)> done) {
     post_([done = std::move(done)] { done(RemoteDependencyStatus::Available); });
 }
 
-void LocalRemoteConfigProvider::SetDefaults(std::map<std::string, std::string> defaults) {
-    defaults_ = std::move(defaults);
-}
-
 void LocalRemoteConfigProvider::Fetch(double /*cacheExpirySeconds*/,
                                       std::function<void(const RemoteFetchResult&)> done) {
     // The file is the server: there is no cache to keep, every fetch reads it again.
-    RemoteFetchResult result;
-    result.completed = true;
     std::string error;
     std::optional<std::string> text = read_(&error);
-    if (text) {
-        fetched_ = std::move(text);
-        lastStatus_ = RemoteFetchStatus::Success;
-        lastFetchTime_ = now_();
-        result.status = RemoteFetchStatus::Success;
-    } else {
-        lastStatus_ = RemoteFetchStatus::Failure;
-        result.status = RemoteFetchStatus::Failure;
-        result.message = error;
-    }
+    RemoteFetchResult result = FetchFinished(std::move(text), std::move(error));
     post_([done = std::move(done), result] { done(result); });
 }
 
 void LocalRemoteConfigProvider::Activate(std::function<void(bool)> done) {
-    bool changed = fetched_.has_value();
-    if (changed) active_ = std::move(fetched_);
-    fetched_.reset();
+    bool changed = ActivateFetched();
     post_([done = std::move(done), changed] { done(changed); });
-}
-
-std::string LocalRemoteConfigProvider::GetString(const std::string& key) const {
-    if (active_ && key == key_) return *active_;
-    auto it = defaults_.find(key);
-    return it == defaults_.end() ? std::string() : it->second;
 }
 
 namespace {
@@ -104,14 +121,18 @@ std::optional<std::string> ReadAbsolute(const std::string& path, std::string* er
     return text;
 }
 
-std::string TimeText(const LocalTime& t) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second);
-    return buf;
-}
-
 }  // namespace
+
+std::function<std::string()> DeviceTimeText(Engine& engine) {
+    Engine* e = &engine;
+    return [e] {
+        LocalTime t = e->device().Now();
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                      t.hour, t.minute, t.second);
+        return std::string(buf);
+    };
+}
 
 std::unique_ptr<RemoteConfigProvider> MakeRemoteConfigProvider(Engine& engine,
                                                                const std::string& key,
@@ -138,7 +159,7 @@ std::unique_ptr<RemoteConfigProvider> MakeRemoteConfigProvider(Engine& engine,
     else
         read = [e, file](std::string* error) { return e->data().ReadText(file, error); };
     return std::make_unique<LocalRemoteConfigProvider>(
-        key, std::move(read), [e] { return TimeText(e->device().Now()); },
+        key, std::move(read), DeviceTimeText(engine),
         [e](std::function<void()> fn) { e->Defer(std::move(fn)); });
 }
 

@@ -65,9 +65,44 @@ class RemoteConfigProvider {
 /// Hands a call to the frame loop (the engine's Defer, or a provider's own queue).
 using FrameLoopPost = std::function<void(std::function<void()>)>;
 
+/// What a provider serving one key keeps: the registered defaults, the document of the last
+/// successful fetch, the activated one, and the status and time of the last fetch. Fetching
+/// and handing answers to the frame loop are the provider's own.
+class SingleKeyRemoteConfigProvider : public RemoteConfigProvider {
+  public:
+    void SetDefaults(std::map<std::string, std::string> defaults) override;
+    RemoteFetchStatus LastFetchStatus() const override { return lastStatus_; }
+    std::string GetString(const std::string& key) const override;
+    std::string LastFetchTime() const override { return lastFetchTime_; }
+
+  protected:
+    /// Serves `key`; `now` gives the local time text of a successful fetch.
+    SingleKeyRemoteConfigProvider(std::string key, std::function<std::string()> now);
+
+    /// Marks a fetch as running.
+    void FetchStarted() { lastStatus_ = RemoteFetchStatus::Pending; }
+    /// Records a finished fetch: the fetched `document`, or nullopt and the `failure` reason;
+    /// returns the result to hand to the fetch's callback.
+    RemoteFetchResult FetchFinished(std::optional<std::string> document, std::string failure);
+    /// Makes the last fetched document the active one; true when there was one.
+    bool ActivateFetched();
+
+  private:
+    std::string key_;
+    std::function<std::string()> now_;
+    std::map<std::string, std::string> defaults_;
+    std::optional<std::string> fetched_;
+    std::optional<std::string> active_;
+    RemoteFetchStatus lastStatus_ = RemoteFetchStatus::NoFetchYet;
+    std::string lastFetchTime_;
+};
+
+/// The local time of the engine's device as "YYYY-MM-DD HH:MM:SS", read at each call.
+std::function<std::string()> DeviceTimeText(Engine& engine);
+
 /// Serves one key whose value is the text of a document file. Each fetch re-reads the file;
 /// a missing or unreadable file is a failed fetch.
-class LocalRemoteConfigProvider : public RemoteConfigProvider {
+class LocalRemoteConfigProvider : public SingleKeyRemoteConfigProvider {
   public:
     /// `read` returns the document text or nullopt with a reason; `now` the local time text.
     LocalRemoteConfigProvider(std::string key,
@@ -75,24 +110,13 @@ class LocalRemoteConfigProvider : public RemoteConfigProvider {
                               std::function<std::string()> now, FrameLoopPost post);
 
     void CheckDependencies(std::function<void(RemoteDependencyStatus)> done) override;
-    void SetDefaults(std::map<std::string, std::string> defaults) override;
     void Fetch(double cacheExpirySeconds,
                std::function<void(const RemoteFetchResult&)> done) override;
-    RemoteFetchStatus LastFetchStatus() const override { return lastStatus_; }
     void Activate(std::function<void(bool)> done) override;
-    std::string GetString(const std::string& key) const override;
-    std::string LastFetchTime() const override { return lastFetchTime_; }
 
   private:
-    std::string key_;
     std::function<std::optional<std::string>(std::string*)> read_;
-    std::function<std::string()> now_;
     FrameLoopPost post_;
-    std::map<std::string, std::string> defaults_;
-    std::optional<std::string> fetched_;
-    std::optional<std::string> active_;
-    RemoteFetchStatus lastStatus_ = RemoteFetchStatus::NoFetchYet;
-    std::string lastFetchTime_;
 };
 
 /// The provider this deployment configures for the remote key `key`: with the setting

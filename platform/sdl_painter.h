@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
@@ -54,12 +56,35 @@ inline Color PaletteColor(uint32_t h) {
     return kPalette[h % (sizeof kPalette / sizeof kPalette[0])];
 }
 
+/// Triangles in output pixels, as SDL_RenderGeometry takes them.
+struct Geometry {
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+    void clear() {
+        verts.clear();
+        idx.clear();
+    }
+};
+
 // ---- painter: anti-aliased shapes on SDL_RenderGeometry ----------------------------------
 
 class Painter {
   public:
     explicit Painter(SDL_Renderer* r) : r_(r) {}
     int shapes = 0;
+
+    /// From now on shapes are collected instead of drawn (see TakeRecording).
+    void BeginRecording() {
+        recording_ = true;
+        rec_.clear();
+    }
+    /// Stops collecting; `out` gets the shapes collected since BeginRecording.
+    void TakeRecording(Geometry* out) {
+        recording_ = false;
+        std::swap(*out, rec_);
+        rec_.clear();
+    }
+    bool recording() const { return recording_; }
 
     /// A convex polygon (any winding) with a one-pixel soft edge.
     void FillConvex(const std::vector<Vec2>& p, Color c) {
@@ -76,10 +101,6 @@ class Painter {
         float sign = area >= 0 ? 1.0f : -1.0f;
         verts_.clear();
         idx_.clear();
-        Vec2 centre;
-        for (auto& q : p) centre = centre + q;
-        centre = centre * (1.0f / float(n));
-        verts_.push_back(V(centre, sc));
         for (size_t i = 0; i < n; ++i) verts_.push_back(V(p[i], sc));
         for (size_t i = 0; i < n; ++i) {
             // Outward vertex normal: average of the two edge normals.
@@ -90,10 +111,20 @@ class Painter {
             nv = len > 1e-5f ? nv * (1.0f / len) : n1;
             verts_.push_back(V(b + nv * 1.0f, edge));
         }
+        // The inside as a zig-zag strip: thin triangles across the shape rather than a fan
+        // of long slivers, so each triangle's box (what the software renderer fills) stays
+        // close to the triangle.
+        for (int l = 0, r = int(n) - 1; r - l >= 2;) {
+            idx_.insert(idx_.end(), {l, l + 1, r});
+            ++l;
+            if (r - l < 2) break;
+            idx_.insert(idx_.end(), {l, r - 1, r});
+            --r;
+        }
+        // The soft rim: a quad per edge fading out.
         for (size_t i = 0; i < n; ++i) {
-            int a = 1 + int(i), b = 1 + int((i + 1) % n);
-            idx_.insert(idx_.end(), {0, a, b});
-            int oa = 1 + int(n) + int(i), ob = 1 + int(n) + int((i + 1) % n);
+            int a = int(i), b = int((i + 1) % n);
+            int oa = int(n) + int(i), ob = int(n) + int((i + 1) % n);
             idx_.insert(idx_.end(), {a, oa, ob, a, ob, b});
         }
         Flush();
@@ -288,6 +319,12 @@ class Painter {
         return !(neg && pos);
     }
     void Flush() {
+        if (recording_) {
+            int base = int(rec_.verts.size());
+            rec_.verts.insert(rec_.verts.end(), verts_.begin(), verts_.end());
+            for (int i : idx_) rec_.idx.push_back(base + i);
+            return;
+        }
         SDL_RenderGeometry(r_, nullptr, verts_.data(), int(verts_.size()), idx_.data(),
                            int(idx_.size()));
     }
@@ -295,6 +332,155 @@ class Painter {
     SDL_Renderer* r_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    bool recording_ = false;
+    Geometry rec_;
+};
+
+// ---- geometry cache: shapes that stay put are drawn once into a texture -------------------
+
+/// Recorded geometries keyed by their exact pixels (vertices relative to their pixel-aligned
+/// box, colours, triangles). A geometry seen on two frames in a row is drawn into a texture
+/// of its box and copied from then on; one that changes every frame (an animated figure) is
+/// drawn directly, as one batch. Textures unused for `kKeepFrames` frames are freed, and no
+/// new ones are made beyond `kBudgetPixels`.
+class GeometryCache {
+  public:
+    static constexpr uint64_t kKeepFrames = 90;
+    static constexpr long kBudgetPixels = 6L * 1024 * 1024;
+    static constexpr int kMaxSide = 2048;
+
+    explicit GeometryCache(SDL_Renderer* r) : r_(r) {}
+    ~GeometryCache() { Clear(); }
+    GeometryCache(const GeometryCache&) = delete;
+    GeometryCache& operator=(const GeometryCache&) = delete;
+
+    /// Draws `g` (output pixels), from the cache when the same pixels were drawn before.
+    void Submit(const Geometry& g) {
+        if (g.idx.empty()) return;
+        float x0 = g.verts[0].position.x, y0 = g.verts[0].position.y, x1 = x0, y1 = y0;
+        for (const SDL_Vertex& v : g.verts) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        int ox = int(std::floor(x0)) - 1, oy = int(std::floor(y0)) - 1;
+        int w = int(std::ceil(x1)) - ox + 2, h = int(std::ceil(y1)) - oy + 2;
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(r_, &outW, &outH);
+        if (ox >= outW || oy >= outH || ox + w <= 0 || oy + h <= 0) return;  // off screen
+        uint64_t key = 1469598103934665603ull;
+        auto mix = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+        for (const SDL_Vertex& v : g.verts) {
+            mix(uint64_t(uint32_t(std::lround((v.position.x - float(ox)) * 16.0f))) << 32 |
+                uint32_t(std::lround((v.position.y - float(oy)) * 16.0f)));
+            mix(uint64_t(v.color.r) | uint64_t(v.color.g) << 8 | uint64_t(v.color.b) << 16 |
+                uint64_t(v.color.a) << 24);
+        }
+        for (int i : g.idx) mix(uint64_t(i));
+        mix(uint64_t(w) << 32 | uint32_t(h));
+        auto it = entries_.find(key);
+        if (it == entries_.end()) {
+            entries_.emplace(key, Entry{nullptr, w, h, frame_});
+            Direct(g);
+            return;
+        }
+        Entry& e = it->second;
+        bool seenBefore = e.lastFrame < frame_;
+        e.lastFrame = frame_;
+        if (!e.texture && seenBefore && w <= kMaxSide && h <= kMaxSide &&
+            pixels_ + long(w) * h <= kBudgetPixels)
+            e.texture = Bake(g, ox, oy, w, h);
+        if (!e.texture || e.texture == kFailed) {
+            Direct(g);
+            return;
+        }
+        SDL_Rect dst{ox, oy, w, h};
+        SDL_RenderCopy(r_, e.texture, nullptr, &dst);
+    }
+
+    /// Ends a frame: forgets geometries not drawn lately.
+    void EndFrame() {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            Entry& e = it->second;
+            bool baked = e.texture && e.texture != kFailed;
+            if (e.lastFrame + (baked ? kKeepFrames : 1) < frame_) {
+                if (baked) {
+                    SDL_DestroyTexture(e.texture);
+                    pixels_ -= long(e.w) * e.h;
+                }
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        ++frame_;
+    }
+
+    void Clear() {
+        for (auto& [k, e] : entries_)
+            if (e.texture && e.texture != kFailed) SDL_DestroyTexture(e.texture);
+        entries_.clear();
+        pixels_ = 0;
+    }
+    /// Textures held now, and their pixels (for --stats).
+    size_t textures() const {
+        size_t n = 0;
+        for (auto& [k, e] : entries_) n += e.texture && e.texture != kFailed ? 1 : 0;
+        return n;
+    }
+
+  private:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastFrame = 0;
+    };
+    // Marks a geometry whose texture could not be made (drawn directly from then on).
+    inline static SDL_Texture* const kFailed = reinterpret_cast<SDL_Texture*>(uintptr_t(1));
+
+    void Direct(const Geometry& g) {
+        SDL_RenderGeometry(r_, nullptr, g.verts.data(), int(g.verts.size()), g.idx.data(),
+                           int(g.idx.size()));
+    }
+
+    SDL_Texture* Bake(const Geometry& g, int ox, int oy, int w, int h) {
+        SDL_Texture* t =
+            SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t) return kFailed;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_Texture* prev = SDL_GetRenderTarget(r_);
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(r_, &clip);
+        SDL_BlendMode mode;
+        SDL_GetRenderDrawBlendMode(r_, &mode);
+        SDL_SetRenderTarget(r_, t);
+        SDL_RenderSetClipRect(r_, nullptr);
+        // Cleared to the first (outermost) shape's colour at zero alpha, so its soft edge
+        // blends towards its own colour and copies onto the stage as if drawn there.
+        SDL_Color c = g.verts[0].color;
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 0);
+        SDL_RenderClear(r_);
+        SDL_SetRenderDrawBlendMode(r_, mode);
+        shifted_ = g.verts;
+        for (SDL_Vertex& v : shifted_) {
+            v.position.x -= float(ox);
+            v.position.y -= float(oy);
+        }
+        SDL_RenderGeometry(r_, nullptr, shifted_.data(), int(shifted_.size()), g.idx.data(),
+                           int(g.idx.size()));
+        SDL_SetRenderTarget(r_, prev);
+        if (clip.w > 0 && clip.h > 0) SDL_RenderSetClipRect(r_, &clip);
+        pixels_ += long(w) * h;
+        return t;
+    }
+
+    SDL_Renderer* r_;
+    std::unordered_map<uint64_t, Entry> entries_;
+    std::vector<SDL_Vertex> shifted_;
+    uint64_t frame_ = 1;
+    long pixels_ = 0;
 };
 
 }  // namespace pelmora

@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
+#include "platform/sdl_overlays.h"
 #include "platform/sdl_painter.h"
 #include "platform/sdl_sprites.h"
 #include "platform/sdl_text.h"
@@ -147,7 +148,11 @@ struct SdlRenderer::View {
 };
 
 SdlRenderer::SdlRenderer(SdlWindow& window, SdlText& text)
-    : window_(window), text_(text), art_(std::make_unique<SpriteArt>(window.renderer(), text)) {}
+    : window_(window),
+      text_(text),
+      art_(std::make_unique<SpriteArt>(window.renderer(), text)),
+      shapeCache_(std::make_unique<GeometryCache>(window.renderer())),
+      geometry_(std::make_unique<Geometry>()) {}
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::SetThumbnailFolder(const std::string& folder) {
@@ -213,10 +218,12 @@ void SdlRenderer::Draw(Engine& engine) {
     if (drawUi_) {
         DrawUi(engine, v.vp);
         DrawOverlaySprites(engine, v.vp);
+        DrawOverlays(engine, r, text_, v.vp);  // ads and leaderboards cover everything
     }
     SDL_RenderSetClipRect(r, nullptr);
     text_.EndFrame();
     art_->EndFrame();
+    shapeCache_->EndFrame();
 }
 
 // ---- world ------------------------------------------------------------------------------
@@ -229,6 +236,7 @@ struct Item {
     float depth = 0;
     size_t seq = 0;
     std::function<void()> draw;
+    bool shapesOnly = true;  // draws through the painter alone (its shapes can be cached)
 };
 
 struct Figure {
@@ -318,8 +326,8 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
     DrawSky(v.vp, top, bottom, t);
 
     std::vector<Item> items;
-    auto add = [&](int order, float depth, std::function<void()> fn) {
-        items.push_back({order, depth, items.size(), std::move(fn)});
+    auto add = [&](int order, float depth, std::function<void()> fn, bool shapesOnly = true) {
+        items.push_back({order, depth, items.size(), std::move(fn), shapesOnly});
     };
     const float px = v.pxPerUnit;
     const float outlineW = std::clamp(px * 0.035f, 1.5f, 4.0f);
@@ -354,36 +362,40 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             continue;
         }
         if (IsGrave(go)) {
-            add(sr->sortingOrder, tr.position().z, [&, sr, &tr = tr] {
-                // A rounded headstone on a grass tuft, "RIP" carved in it.
-                Vec2 mn, mx;
-                sr->Bounds(&mn, &mx);
-                Vec2 a = v.ToPx({mn.x, mx.y, 0}), b = v.ToPx({mx.x, mn.y, 0});
-                float w = b.x - a.x, h = b.y - a.y;
-                Color stone = Soften(Mix(sr->color, {0.7f, 0.72f, 0.78f, 1}, 0.4f));
-                std::vector<Vec2> pts;
-                for (int i = 0; i <= 12; ++i) {
-                    float ang = kPi + kPi * float(i) / 12.0f;
-                    pts.push_back({a.x + w * 0.5f + std::cos(ang) * w * 0.5f,
-                                   a.y + w * 0.5f + std::sin(ang) * w * 0.5f});
-                }
-                pts.push_back({b.x, b.y});
-                pts.push_back({a.x, b.y});
-                paint.FillConvexOutlined(pts, stone, Darker(stone, 0.45f), outlineW);
-                paint.Ellipse({a.x + w * 0.5f, b.y}, w * 0.75f, h * 0.09f, 0,
-                              {0.45f, 0.72f, 0.38f, 1});
-                TextStyle st;
-                st.sizePx = w * 0.36f;
-                st.color = Darker(stone, 0.4f);
-                st.bold = true;
-                st.wrap = false;
-                text_.Draw("RIP", a.x, a.y + h * 0.2f, w, h * 0.35f, st);
-                paint.Capsule({a.x + w * 0.5f, a.y + h * 0.6f}, {a.x + w * 0.5f, a.y + h * 0.85f},
-                              std::max(1.0f, w * 0.04f), Darker(stone, 0.5f));
-                paint.Capsule({a.x + w * 0.38f, a.y + h * 0.68f},
-                              {a.x + w * 0.62f, a.y + h * 0.68f}, std::max(1.0f, w * 0.04f),
-                              Darker(stone, 0.5f));
-            });
+            add(
+                sr->sortingOrder, tr.position().z,
+                [&, sr, &tr = tr] {
+                    // A rounded headstone on a grass tuft, "RIP" carved in it.
+                    Vec2 mn, mx;
+                    sr->Bounds(&mn, &mx);
+                    Vec2 a = v.ToPx({mn.x, mx.y, 0}), b = v.ToPx({mx.x, mn.y, 0});
+                    float w = b.x - a.x, h = b.y - a.y;
+                    Color stone = Soften(Mix(sr->color, {0.7f, 0.72f, 0.78f, 1}, 0.4f));
+                    std::vector<Vec2> pts;
+                    for (int i = 0; i <= 12; ++i) {
+                        float ang = kPi + kPi * float(i) / 12.0f;
+                        pts.push_back({a.x + w * 0.5f + std::cos(ang) * w * 0.5f,
+                                       a.y + w * 0.5f + std::sin(ang) * w * 0.5f});
+                    }
+                    pts.push_back({b.x, b.y});
+                    pts.push_back({a.x, b.y});
+                    paint.FillConvexOutlined(pts, stone, Darker(stone, 0.45f), outlineW);
+                    paint.Ellipse({a.x + w * 0.5f, b.y}, w * 0.75f, h * 0.09f, 0,
+                                  {0.45f, 0.72f, 0.38f, 1});
+                    TextStyle st;
+                    st.sizePx = w * 0.36f;
+                    st.color = Darker(stone, 0.4f);
+                    st.bold = true;
+                    st.wrap = false;
+                    text_.Draw("RIP", a.x, a.y + h * 0.2f, w, h * 0.35f, st);
+                    paint.Capsule({a.x + w * 0.5f, a.y + h * 0.6f},
+                                  {a.x + w * 0.5f, a.y + h * 0.85f}, std::max(1.0f, w * 0.04f),
+                                  Darker(stone, 0.5f));
+                    paint.Capsule({a.x + w * 0.38f, a.y + h * 0.68f},
+                                  {a.x + w * 0.62f, a.y + h * 0.68f}, std::max(1.0f, w * 0.04f),
+                                  Darker(stone, 0.5f));
+                },
+                false);
             continue;
         }
         if (ragdollOf) {
@@ -871,7 +883,18 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.seq < b.seq;
     });
-    for (auto& it : items) it.draw();
+    // Each item's shapes go through the geometry cache: props that stay put are copied from
+    // a texture, moving ones drawn as one batch.
+    for (auto& it : items) {
+        if (!it.shapesOnly) {
+            it.draw();
+            continue;
+        }
+        paint.BeginRecording();
+        it.draw();
+        paint.TakeRecording(geometry_.get());
+        shapeCache_->Submit(*geometry_);
+    }
     shapes_ += paint.shapes;
 }
 

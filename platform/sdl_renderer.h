@@ -31,6 +31,8 @@ class Engine;
 class SdlWindow;
 class SdlText;
 class SpriteArt;
+class GeometryCache;
+struct Geometry;
 
 /// The visible rectangle of the engine screen inside the window, in window pixels.
 struct Viewport {
@@ -89,6 +91,8 @@ class SdlRenderer {
     SdlWindow& window_;
     SdlText& text_;
     std::unique_ptr<SpriteArt> art_;
+    std::unique_ptr<GeometryCache> shapeCache_;  // shapes drawn once, copied while unchanged
+    std::unique_ptr<Geometry> geometry_;         // one item's shapes, reused every item
     int shapes_ = 0;
     bool drawUi_ = true;
 };

@@ -96,7 +96,7 @@ void PelmoraData::SetDataInfirstOpen() {
     StartRoutine(SetDatalevelFistPlay());
 }
 
-std::string PelmoraData::PrefixOf(ModChose mode) const {
+std::string PelmoraData::PrefixOf(ModChose mode) {
     switch (mode) {
         case ModChose::story:
             return "StoryLv";

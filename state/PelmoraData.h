@@ -92,7 +92,7 @@ class PelmoraData : public Component {
     void Playlevel();
 
     /// The scene name prefix and level count of `mode`; {"", 0} outside the three modes.
-    std::string PrefixOf(ModChose mode) const;
+    static std::string PrefixOf(ModChose mode);
     int CountOf(ModChose mode) const;
     /// The file name of `mode`; empty outside the three modes.
     static std::string FileOf(ModChose mode);

@@ -7,27 +7,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "apps/common/game_components.h"
 #include "platform/engine.h"
-#include "platform/platform_components.h"
 #include "play/Managerlv.h"
 #include "play/Uimanager.h"
 #include "stage/Playerlv3.h"
+#include "tests/stage_fixture.h"
 
 namespace pelmora {
 
 class ActorStageFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine =
-            std::make_unique<Engine>(EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", 5});
-        engine->log().SetEcho(false);
-        RegisterPlatformComponents(engine->registry());
-        RegisterStateComponents(engine->registry());
-        RegisterPlayComponents(engine->registry());
-        RegisterStageComponents(engine->registry());
-        InstallPlatformSystems(*engine);
-    }
+    void SetUp() override { engine = testing::MakeStageEngine(5); }
 
     /// A character from the template at (x, y), with a choice marker.
     static nlohmann::json Character(const std::string& name, float x, float y = 0) {

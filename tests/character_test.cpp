@@ -7,19 +7,18 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "apps/common/game_components.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"
-#include "platform/platform_components.h"
 #include "platform/render.h"
 #include "play/Managerlv.h"
 #include "play/Uimanager.h"
 #include "stage/Playerlv3.h"
 #include "stage/Zombie.h"
 #include "state/PelmoraData.h"
+#include "tests/stage_fixture.h"
 
 namespace pelmora {
 namespace {
@@ -29,14 +28,7 @@ using nlohmann::json;
 class CharacterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine =
-            std::make_unique<Engine>(EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", 7});
-        engine->log().SetEcho(false);
-        RegisterPlatformComponents(engine->registry());
-        RegisterStateComponents(engine->registry());
-        RegisterPlayComponents(engine->registry());
-        RegisterStageComponents(engine->registry());
-        InstallPlatformSystems(*engine);
+        engine = testing::MakeStageEngine(7);
         PelmoraData::mod = ModChose::troll;
     }
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include "game_state_fixture.h"
 #include "platform/http.h"
 #include "services/FibaseRemod.h"
+#include "tests/realtime_wait.h"
 
 namespace pelmora::testing {
 namespace {
@@ -42,19 +43,6 @@ class DocumentServer {
     HttpReply reply_;
     LocalHttpServer server_;
 };
-
-/// Runs frames until `done` holds or `realSeconds` of wall-clock time have passed; the worker
-/// thread answers in real time, so each frame also yields a little.
-template <class Pred>
-bool RunUntil(Engine& engine, Pred done, double realSeconds = 3) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        engine.Frame(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return true;
-}
 
 // ---- the provider on its own --------------------------------------------------------------
 

@@ -3,14 +3,12 @@
 // an offline start from submitting anything.
 #include "platform/leaderboards.h"
 
-#include <chrono>
-#include <thread>
-
 #include "economy/LeaderboardController.h"
 #include "economy/RankScore.h"
 #include "game_state_fixture.h"
 #include "platform/http.h"
 #include "platform/ui.h"
+#include "tests/realtime_wait.h"
 
 namespace pelmora::testing {
 namespace {
@@ -112,18 +110,6 @@ TEST_F(LeaderboardsTest, ReportsWithoutABoardOrSignInFailAndAreOnlyLogged) {
     Panel().ReportScore(9, "");
     Run(0.1);
     EXPECT_TRUE(Service().Reports().empty());
-}
-
-/// Runs frames until `done` holds or `realSeconds` of wall-clock time have passed.
-template <class Pred>
-bool RunUntil(Engine& engine, Pred done, double realSeconds = 3) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        engine.Frame(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return true;
 }
 
 TEST_F(LeaderboardsTest, TheControllerSubmitsOnlyAfterASuccessfulConnectionTest) {

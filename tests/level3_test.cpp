@@ -1,45 +1,24 @@
 // Level 3: the girl and the driver die in the same step when the car comes back; the order of
 // the two death hooks decides, and the girl's is the one registered.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "apps/common/app.h"
 #include "levels/Story3.h"
 #include "platform/engine.h"
 #include "play/ChooseEnamy.h"
 #include "play/Uimanager.h"
 #include "stage/Playerlv3.h"
-#include "state/ModChose.h"
-#include "state/PelmoraData.h"
+#include "tests/level_app_fixture.h"
 
 namespace pelmora {
 namespace {
 
-class Level3 : public ::testing::Test {
+class Level3 : public testing::LevelAppTest {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pelmora-lv3-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        PelmoraData::mod = ModChose::story;
-        AppOptions o;
-        o.contentDir = std::string(PELMORA_SOURCE_DIR) + "/content";
-        o.dataDir = root_;
-        std::string error;
-        engine = CreateEngine(o, &error);
-        ASSERT_TRUE(engine) << error;
-        engine->log().SetEcho(false);
-        ASSERT_TRUE(engine->LoadSceneNow("StoryLv3", &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(OpenLevel("StoryLv3", "lv3"));
         ASSERT_TRUE(Story3::instance);
-    }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(root_);
     }
 
     Story3& script() { return *Story3::instance; }
@@ -60,11 +39,6 @@ class Level3 : public ::testing::Test {
         m->GetComponent<ChooseEnamy>()->OnMouseChoose();
         ui().OnClickStart();
     }
-
-    std::unique_ptr<Engine> engine;
-
-  private:
-    std::string root_;
 };
 
 TEST_F(Level3, GirlAndDriverDieInOneStepGirlRegistered) {

@@ -1,48 +1,22 @@
 // Level 8: the opening runs at time scale 1.5 from its first step to its last, then puts the
 // scale back to 1 as it hands over to the choice.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "apps/common/app.h"
 #include "levels/Story8.h"
 #include "platform/engine.h"
-#include "state/ModChose.h"
-#include "state/PelmoraData.h"
+#include "tests/level_app_fixture.h"
 
 namespace pelmora {
 namespace {
 
-class Level8 : public ::testing::Test {
+class Level8 : public testing::LevelAppTest {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pelmora-lv8-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        PelmoraData::mod = ModChose::story;
-        AppOptions o;
-        o.contentDir = std::string(PELMORA_SOURCE_DIR) + "/content";
-        o.dataDir = root_;
-        std::string error;
-        engine = CreateEngine(o, &error);
-        ASSERT_TRUE(engine) << error;
-        engine->log().SetEcho(false);
-        ASSERT_TRUE(engine->LoadSceneNow("StoryLv8", &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(OpenLevel("StoryLv8", "lv8"));
         ASSERT_TRUE(Story8::instance);
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(root_);
-    }
-
-    std::unique_ptr<Engine> engine;
-
-  private:
-    std::string root_;
 };
 
 TEST_F(Level8, OpeningRunsFasterUntilItsLastStep) {

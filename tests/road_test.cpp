@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "apps/common/script_runner.h"
@@ -38,6 +39,12 @@ class Road : public MenuTest {
         MenuTest::TearDown();
     }
 
+    /// A new app start with deployment `settings`, on the same data folder.
+    void Relaunch(std::vector<std::string> settings) {
+        runner.reset();
+        Launch(std::move(settings));
+        runner = std::make_unique<ScriptRunner>(*engine, out, [this] { Frame(); });
+    }
     /// One script line; fails with the line, its error and the log's error lines.
     ::testing::AssertionResult Do(const std::string& line) {
         std::string error;
@@ -168,6 +175,30 @@ TEST_F(Road, BootPlayWinNextForFiveKeysFailHome) {
     EXPECT_TRUE(engine->log().Errors().empty()) << Errors();
 }
 
+TEST_F(Road, AFreshInstallOpensTheStoryWithTheRemoteLevelsThoughTheyArriveOnTheMenu) {
+    std::ofstream(root + "/tuning.json") << R"({"coinFirtOpen":20,"levelLoadStory":[6,9,5,2,3,4]})";
+    Relaunch({"remoteConfigFile=" + root + "/tuning.json"});
+    prefs().SetInt("first_open", 1);
+    LoadNow("Boot");
+    ASSERT_TRUE(Do("until scene Main max 10"));
+    ASSERT_TRUE(Do("wait 0.2"));
+    EXPECT_EQ(Key("COIN"), 20);
+    std::vector<std::string> order = StoryOrder();
+    ASSERT_EQ(order.size(), 60u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 6),
+              (std::vector<std::string>{"StoryLv6", "StoryLv9", "StoryLv5", "StoryLv2", "StoryLv3",
+                                        "StoryLv4"}));
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), 60u);
+
+    ASSERT_TRUE(Do("tap Play"));
+    ASSERT_TRUE(Do("until scene StoryLv6 max 10"));
+    // Once a story level is handed out, a later menu keeps the player's order.
+    LoadNow("Main");
+    ASSERT_TRUE(Do("wait 0.2"));
+    EXPECT_EQ(StoryOrder(), std::vector<std::string>(order.begin() + 1, order.end()));
+    EXPECT_TRUE(engine->log().Errors().empty()) << Errors();
+}
+
 // The same road in the simulator binary, from the committed script.
 struct SimRun {
     int status = -1;
@@ -208,8 +239,8 @@ std::vector<std::map<std::string, std::string>> PrefsBlocks(const std::string& o
 }
 
 TEST_F(Road, TheSimulatorPlaysTheRoadScriptWithTheKeysMovingStepByStep) {
-    // An install whose first open has run: its keys as the store holds them, and the story
-    // order written.
+    // An install whose first open ran on an earlier launch ("IS_NEW" present, so nothing
+    // reseeds the keys or rewrites the orders), with keys to pay with and a known story order.
     std::string data = root + "/sim";
     std::filesystem::create_directories(data + "/SaveData");
     std::ofstream(data + "/SaveData/StoryLv.txt") << kStoryOrder;

@@ -1,71 +1,44 @@
 // Tests for the headless simulator binary: content check on the real and on a broken content
 // folder, running the sample scene, input scripts, and stored keys set from the command line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+
+#include "tests/sim_run.h"
 
 namespace pelmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-// Runs the simulator with `args` (stderr folded into the output).
-Result Sim(const std::string& args) {
-    std::string cmd = std::string("'") + PELMORA_SIM_PATH + "' " + args + " 2>&1";
-    Result r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using testing::RunSim;
+using testing::SimResult;
 
 class SimTest : public ::testing::Test {
   protected:
-    SimTest() {
-        std::string pattern = (fs::temp_directory_path() / "pelmora-simtest-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) dir_ = pattern;
-    }
-    ~SimTest() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     std::string Write(const std::string& name, const std::string& text) {
-        std::string path = dir_ + "/" + name;
-        std::ofstream(path) << text;
-        return path;
+        return dir_.Write(name, text);
     }
     std::string content() const { return std::string(PELMORA_SOURCE_DIR) + "/content"; }
 
-    std::string dir_;
+    testing::TempDir dir_;
 };
 
 TEST_F(SimTest, CheckPassesOnTheRealContent) {
-    Result r = Sim("check --content '" + content() + "'");
+    SimResult r = RunSim("check --content '" + content() + "'");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find(": 0 errors"), std::string::npos) << r.out;
 }
 
 TEST_F(SimTest, CheckNamesFileObjectAndFieldOfABrokenScene) {
-    std::string copy = dir_ + "/content";
+    std::string copy = dir_.path() + "/content";
     fs::copy(content(), copy, fs::copy_options::recursive);
     std::ofstream(copy + "/scenes/Broken.json") << R"({"name":"Broken","objects":[
         {"name":"Switch","components":[{"type":"SampleBlinker","interval":"soon"}]}]})";
-    Result r = Sim("check --content '" + copy + "'");
+    SimResult r = RunSim("check --content '" + copy + "'");
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("content/scenes/Broken.json"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("object 'Switch'"), std::string::npos) << r.out;
@@ -74,13 +47,13 @@ TEST_F(SimTest, CheckNamesFileObjectAndFieldOfABrokenScene) {
 }
 
 TEST_F(SimTest, RunPrintsTheSampleSceneLogWithTimeStamps) {
-    Result r = Sim("run Sample --seconds 2 --content '" + content() + "'");
+    SimResult r = RunSim("run Sample --seconds 2 --content '" + content() + "'");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[ *0\.5\d\d\] lamp off)"))) << r.out;
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[ *1\.0\d\d\] lamp on)"))) << r.out;
     EXPECT_EQ(r.out.find("blinking done"), std::string::npos) << "6 blinks take 3 s\n" << r.out;
 
-    Result missing = Sim("run NoSuchScene --content '" + content() + "'");
+    SimResult missing = RunSim("run NoSuchScene --content '" + content() + "'");
     EXPECT_NE(missing.status, 0);
     EXPECT_NE(missing.out.find("NoSuchScene"), std::string::npos) << missing.out;
 }
@@ -88,7 +61,7 @@ TEST_F(SimTest, RunPrintsTheSampleSceneLogWithTimeStamps) {
 // The physics sample: a walking character, a falling ball and a trigger zone. The contacts
 // must reach the log after their physics step, in the order they happen.
 TEST_F(SimTest, RunShowsThePhysicsSampleContactsInOrder) {
-    Result r = Sim("run PhysicsSample --seconds 6 --content '" + content() + "'");
+    SimResult r = RunSim("run PhysicsSample --seconds 6 --content '" + content() + "'");
     EXPECT_EQ(r.status, 0) << r.out;
     size_t walk = r.out.find("Walker starts walking");
     size_t land = r.out.find("Ball hits Ground");
@@ -99,24 +72,26 @@ TEST_F(SimTest, RunShowsThePhysicsSampleContactsInOrder) {
     EXPECT_LT(walk, land);
     EXPECT_LT(land, enter);
     EXPECT_EQ(r.out.find("Ball enters"), std::string::npos) << "the ball stays out of the zone";
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[ *4\.\d+\] Walker enters Zone)"))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[ *4\.\d+\] Walker enters Zone)")))
+        << r.out;
 }
 
 TEST_F(SimTest, PlayRunsAScriptAndKeepsTheStoredKeys) {
-    std::string data = dir_ + "/data";
+    std::string data = dir_.path() + "/data";
     std::string script = Write("ok.txt",
                                "# the sample blinks its lamp\n"
                                "wait 0.2\n"
                                "until log lamp on max 5\n"
                                "expect-scene Sample\n"
                                "prefs\n");
-    Result r = Sim("play --data-dir '" + data + "' --set KEY=5 --set NAME=pelmora --content '" +
-                   content() + "' --setting bootScene=Sample --script '" + script + "'");
+    SimResult r =
+        RunSim("play --data-dir '" + data + "' --set KEY=5 --set NAME=pelmora --content '" +
+               content() + "' --setting bootScene=Sample --script '" + script + "'");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("KEY = 5"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("NAME = pelmora"), std::string::npos) << r.out;
 
-    Result prefs = Sim("prefs --data-dir '" + data + "'");
+    SimResult prefs = RunSim("prefs --data-dir '" + data + "'");
     EXPECT_EQ(prefs.status, 0) << prefs.out;
     EXPECT_NE(prefs.out.find("KEY = 5"), std::string::npos) << prefs.out;
 }
@@ -135,7 +110,7 @@ TEST_F(SimTest, PlayFailsOnAFailingScriptLine) {
     };
     for (const Case& c : cases) {
         std::string script = Write("bad.txt", c.script);
-        Result r = Sim("play --content '" + content() + "' --script '" + script + "'");
+        SimResult r = RunSim("play --content '" + content() + "' --script '" + script + "'");
         EXPECT_NE(r.status, 0) << c.script << r.out;
         EXPECT_NE(r.out.find("script line 1"), std::string::npos) << c.script << r.out;
         EXPECT_NE(r.out.find(c.mention), std::string::npos) << c.script << r.out;

@@ -15,18 +15,23 @@
 
 namespace pelmora::testing {
 
+/// A silent engine on the game's content with the platform, state, play and stage components
+/// registered and the platform systems installed; `seed` is the run's random seed.
+inline std::unique_ptr<Engine> MakeStageEngine(uint64_t seed) {
+    auto engine =
+        std::make_unique<Engine>(EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", seed});
+    engine->log().SetEcho(false);
+    RegisterPlatformComponents(engine->registry());
+    RegisterStateComponents(engine->registry());
+    RegisterPlayComponents(engine->registry());
+    RegisterStageComponents(engine->registry());
+    InstallPlatformSystems(*engine);
+    return engine;
+}
+
 class StageTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine =
-            std::make_unique<Engine>(EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", 3});
-        engine->log().SetEcho(false);
-        RegisterPlatformComponents(engine->registry());
-        RegisterStateComponents(engine->registry());
-        RegisterPlayComponents(engine->registry());
-        RegisterStageComponents(engine->registry());
-        InstallPlatformSystems(*engine);
-    }
+    void SetUp() override { engine = MakeStageEngine(3); }
     void TearDown() override { engine.reset(); }
 
     /// Loads a scene `name` holding `objects`.

@@ -53,24 +53,12 @@ struct Clock {
     }
 };
 
-const char* ScenePrefix(ModChose mode) {
-    switch (mode) {
-        case ModChose::story:
-            return "StoryLv";
-        case ModChose::troll:
-            return "TrollLv";
-        case ModChose::domino:
-            return "Level";
-    }
-    return "";
-}
-
 bool SceneExists(const Content& content, const std::string& scene) {
     return content.Exists("scenes/" + scene + ".json");
 }
 
 std::vector<int> LevelsIn(const Content& content, ModChose mode) {
-    std::string prefix = ScenePrefix(mode);
+    std::string prefix = PelmoraData::PrefixOf(mode);
     std::set<int> levels;
     for (const std::string& name : content.List("scenes", ".json")) {
         if (name.rfind(prefix, 0) != 0) continue;
@@ -147,7 +135,7 @@ bool LevelReport::ok() const {
 }
 
 std::string LevelSceneName(ModChose mode, int level) {
-    return ScenePrefix(mode) + std::to_string(level);
+    return PelmoraData::PrefixOf(mode) + std::to_string(level);
 }
 
 const char* ModeName(ModChose mode) {

@@ -4,7 +4,9 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/overlays.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
 #include "play/ChooseEnamy.h"
 #include "play/Uimanager.h"
 
@@ -117,6 +119,25 @@ const std::vector<CommandRow>& Commands() {
                  return false;
              }
              return TapObject(r.engine(), Rest(w, 1), error);
+         }},
+        {"tap-at", "tap-at X Y",
+         [](ScriptRunner& r, const std::vector<std::string>& w, std::string* error) {
+             // A finger at engine screen pixel (X, Y), bottom-left origin: the ad and
+             // leaderboard overlays first, then the UI and the world.
+             char* endX = nullptr;
+             char* endY = nullptr;
+             float x = w.size() == 3 ? std::strtof(w[1].c_str(), &endX) : 0;
+             float y = w.size() == 3 ? std::strtof(w[2].c_str(), &endY) : 0;
+             if (w.size() != 3 || *endX || *endY || endX == w[1].c_str() ||
+                 endY == w[2].c_str()) {
+                 *error = "usage: tap-at X Y";
+                 return false;
+             }
+             if (OverlayTapAtScreen(r.engine(), {x, y}) ||
+                 UiInput::TapAtScreen(r.engine(), {x, y}))
+                 return true;
+             *error = "nothing at " + w[1] + " " + w[2] + " takes taps";
+             return false;
          }},
         {"back", "back",
          [](ScriptRunner& r, const std::vector<std::string>&, std::string*) {

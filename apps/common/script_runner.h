@@ -3,6 +3,7 @@
 //   wait S                 run S seconds of frame time
 //   until COND [max S]     run until COND holds (error after S seconds, 60 by default)
 //   tap PATH               tap the active object with that name or path
+//   tap-at X Y             tap engine screen pixel (X, Y), bottom-left origin (overlays first)
 //   back                   press the Back key for one frame
 //   expect-scene NAME      error unless NAME is the active scene
 //   pick NAME              tap the choice marker over the character named NAME

@@ -29,6 +29,7 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_overlays.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_text.h"
 #include "platform/sdl_window.h"
@@ -152,7 +153,7 @@ int CheckGlyphs(const Args& a) {
 /// Frame times in milliseconds, summarised at exit: every frame, and without the first half
 /// second (fonts and textures being made).
 struct FrameStats {
-    std::vector<double> ms;
+    std::vector<double> ms, engineMs, drawMs;  // whole frame; engine.Frame; drawing
     static void Line(const char* what, std::vector<double> sorted, int shapes) {
         if (sorted.empty()) return;
         std::sort(sorted.begin(), sorted.end());
@@ -171,6 +172,9 @@ struct FrameStats {
     void Print(int shapes) const {
         Line("frame time, all", ms, shapes);
         if (ms.size() > 60) Line("frame time, warm", {ms.begin() + 30, ms.end()}, shapes);
+        if (engineMs.size() > 60)
+            Line("engine, warm", {engineMs.begin() + 30, engineMs.end()}, shapes);
+        if (drawMs.size() > 60) Line("drawing, warm", {drawMs.begin() + 30, drawMs.end()}, shapes);
     }
 };
 
@@ -205,6 +209,7 @@ struct App {
         for (Vec2 tap : ev.taps) {
             Vec2 screen;
             if (!renderer->WindowToScreen(*engine, tap, &screen)) continue;
+            if (OverlayTapAtScreen(*engine, screen)) continue;  // an ad or leaderboard is up
             UiInput::TapAtScreen(*engine, screen);
         }
     }
@@ -213,12 +218,17 @@ struct App {
     void Frame(float dt, bool present = true) {
         double start = window->Seconds();
         HandleEvents();
+        double engineStart = window->Seconds();
         engine->Frame(dt);
+        double drawStart = window->Seconds();
         shownSeconds += dt;
         UpdateLanguage();
         renderer->Draw(*engine);
         if (present) window->Present();
-        stats.ms.push_back((window->Seconds() - start) * 1000.0);
+        double end = window->Seconds();
+        stats.ms.push_back((end - start) * 1000.0);
+        stats.engineMs.push_back((drawStart - engineStart) * 1000.0);
+        stats.drawMs.push_back((end - drawStart) * 1000.0);
     }
 
     /// The CJK face follows the game's language (stored key "LANGUAGE" when the locale code
@@ -293,6 +303,7 @@ int main(int argc, char** argv) {
     o.seed = a.seed;
     o.headless = false;
     o.settings = a.settings;
+    o.settings.insert(o.settings.begin(), "adsAutoComplete=false");  // ads wait for the player
     o.prefsSeeds = a.sets;
     std::string error;
     app.engine = CreateEngine(o, &error);
