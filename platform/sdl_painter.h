@@ -66,6 +66,33 @@ struct Geometry {
     }
 };
 
+/// Draws triangles with the renderer's blending, except that runs of fully opaque triangles
+/// are drawn without it: the software renderer blends each triangle through a temporary
+/// surface of its box, and an opaque fill looks the same either way.
+inline void DrawTriangles(SDL_Renderer* r, const SDL_Vertex* verts, int nverts, const int* idx,
+                          int nidx) {
+    if (nidx < 3) return;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(r, &mode);
+    if (mode != SDL_BLENDMODE_BLEND) {
+        SDL_RenderGeometry(r, nullptr, verts, nverts, idx, nidx);
+        return;
+    }
+    auto opaque = [&](int t) {
+        return verts[idx[t]].color.a == 255 && verts[idx[t + 1]].color.a == 255 &&
+               verts[idx[t + 2]].color.a == 255;
+    };
+    for (int start = 0; start + 3 <= nidx;) {
+        bool op = opaque(start);
+        int end = start + 3;
+        while (end + 3 <= nidx && opaque(end) == op) end += 3;
+        SDL_SetRenderDrawBlendMode(r, op ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, nullptr, verts, nverts, idx + start, end - start);
+        start = end;
+    }
+    SDL_SetRenderDrawBlendMode(r, mode);
+}
+
 // ---- painter: anti-aliased shapes on SDL_RenderGeometry ----------------------------------
 
 class Painter {
@@ -86,8 +113,9 @@ class Painter {
     }
     bool recording() const { return recording_; }
 
-    /// A convex polygon (any winding) with a one-pixel soft edge.
-    void FillConvex(const std::vector<Vec2>& p, Color c) {
+    /// A convex polygon (any winding) with a one-pixel soft edge (`soft`), or a hard one for
+    /// a fill laid inside its own outline, where the outline's soft edge is the visible one.
+    void FillConvex(const std::vector<Vec2>& p, Color c, bool soft = true) {
         size_t n = p.size();
         if (n < 3 || c.a <= 0) return;
         ++shapes;
@@ -102,7 +130,7 @@ class Painter {
         verts_.clear();
         idx_.clear();
         for (size_t i = 0; i < n; ++i) verts_.push_back(V(p[i], sc));
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n && soft; ++i) {
             // Outward vertex normal: average of the two edge normals.
             const Vec2 &a = p[(i + n - 1) % n], &b = p[i], &d = p[(i + 1) % n];
             Vec2 n1 = Normal(b - a, sign), n2 = Normal(d - b, sign);
@@ -111,18 +139,15 @@ class Painter {
             nv = len > 1e-5f ? nv * (1.0f / len) : n1;
             verts_.push_back(V(b + nv * 1.0f, edge));
         }
-        // The inside as a zig-zag strip: thin triangles across the shape rather than a fan
-        // of long slivers, so each triangle's box (what the software renderer fills) stays
-        // close to the triangle.
-        for (int l = 0, r = int(n) - 1; r - l >= 2;) {
-            idx_.insert(idx_.end(), {l, l + 1, r});
-            ++l;
-            if (r - l < 2) break;
-            idx_.insert(idx_.end(), {l, r - 1, r});
-            --r;
-        }
+        // The inside as a fan around the centre (long thin strips across the shape leave
+        // seams in the software renderer).
+        Vec2 centre;
+        for (auto& q : p) centre = centre + q;
+        verts_.push_back(V(centre * (1.0f / float(n)), sc));
+        int mid = int(verts_.size()) - 1;
+        for (size_t i = 0; i < n; ++i) idx_.insert(idx_.end(), {mid, int(i), int((i + 1) % n)});
         // The soft rim: a quad per edge fading out.
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n && soft; ++i) {
             int a = int(i), b = int((i + 1) % n);
             int oa = int(n) + int(i), ob = int(n) + int((i + 1) % n);
             idx_.insert(idx_.end(), {a, oa, ob, a, ob, b});
@@ -132,8 +157,9 @@ class Painter {
 
     /// A convex shape with a dark outline `outline` pixels wide.
     void FillConvexOutlined(const std::vector<Vec2>& p, Color c, Color outline, float width) {
-        if (width > 0.2f) FillConvex(Grow(p, width), outline);
-        FillConvex(p, c);
+        bool outlined = width > 0.2f;
+        if (outlined) FillConvex(Grow(p, width), outline);
+        FillConvex(p, c, !outlined);
     }
 
     /// Any simple polygon (ear clipping), no soft edge.
@@ -194,8 +220,9 @@ class Painter {
             float a = 2 * kPi * float(i) / float(seg);
             p.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
         }
-        if (width > 0.2f) Circle(c, r + width, outline);
-        FillConvex(p, fill);
+        bool outlined = width > 0.2f;
+        if (outlined) Circle(c, r + width, outline);
+        FillConvex(p, fill, !outlined);
     }
 
     void Ellipse(Vec2 c, float rx, float ry, float angleRad, Color fill) {
@@ -212,7 +239,8 @@ class Painter {
 
     /// A thick segment with round ends (limbs, ropes).
     void Capsule(Vec2 a, Vec2 b, float r, Color fill, Color outline = {}, float width = 0) {
-        if (width > 0.2f) Capsule(a, b, r + width, outline);
+        bool outlined = width > 0.2f;
+        if (outlined) Capsule(a, b, r + width, outline);
         Vec2 d = b - a;
         float len = d.Length();
         if (len < 0.01f) {
@@ -230,7 +258,7 @@ class Painter {
             float t = ang - kPi * 0.5f + kPi * float(i) / float(half);
             p.push_back({b.x + std::cos(t) * r, b.y + std::sin(t) * r});
         }
-        FillConvex(p, fill);
+        FillConvex(p, fill, !outlined);
     }
 
     /// A polyline with round joins.
@@ -325,8 +353,7 @@ class Painter {
             for (int i : idx_) rec_.idx.push_back(base + i);
             return;
         }
-        SDL_RenderGeometry(r_, nullptr, verts_.data(), int(verts_.size()), idx_.data(),
-                           int(idx_.size()));
+        DrawTriangles(r_, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
     }
 
     SDL_Renderer* r_;
@@ -354,9 +381,10 @@ class GeometryCache {
     GeometryCache(const GeometryCache&) = delete;
     GeometryCache& operator=(const GeometryCache&) = delete;
 
-    /// Draws `g` (output pixels), from the cache when the same pixels were drawn before.
-    void Submit(const Geometry& g) {
-        if (g.idx.empty()) return;
+    /// Draws `g` (output pixels), from the cache when the same pixels were drawn before; true
+    /// when it was copied from a texture (or needed no drawing).
+    bool Submit(const Geometry& g) {
+        if (g.idx.empty()) return true;
         float x0 = g.verts[0].position.x, y0 = g.verts[0].position.y, x1 = x0, y1 = y0;
         for (const SDL_Vertex& v : g.verts) {
             x0 = std::min(x0, v.position.x);
@@ -368,7 +396,7 @@ class GeometryCache {
         int w = int(std::ceil(x1)) - ox + 2, h = int(std::ceil(y1)) - oy + 2;
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(r_, &outW, &outH);
-        if (ox >= outW || oy >= outH || ox + w <= 0 || oy + h <= 0) return;  // off screen
+        if (ox >= outW || oy >= outH || ox + w <= 0 || oy + h <= 0) return true;  // off screen
         uint64_t key = 1469598103934665603ull;
         auto mix = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
         for (const SDL_Vertex& v : g.verts) {
@@ -383,7 +411,7 @@ class GeometryCache {
         if (it == entries_.end()) {
             entries_.emplace(key, Entry{nullptr, w, h, frame_});
             Direct(g);
-            return;
+            return false;
         }
         Entry& e = it->second;
         bool seenBefore = e.lastFrame < frame_;
@@ -393,10 +421,11 @@ class GeometryCache {
             e.texture = Bake(g, ox, oy, w, h);
         if (!e.texture || e.texture == kFailed) {
             Direct(g);
-            return;
+            return false;
         }
         SDL_Rect dst{ox, oy, w, h};
         SDL_RenderCopy(r_, e.texture, nullptr, &dst);
+        return true;
     }
 
     /// Ends a frame: forgets geometries not drawn lately.
@@ -440,8 +469,7 @@ class GeometryCache {
     inline static SDL_Texture* const kFailed = reinterpret_cast<SDL_Texture*>(uintptr_t(1));
 
     void Direct(const Geometry& g) {
-        SDL_RenderGeometry(r_, nullptr, g.verts.data(), int(g.verts.size()), g.idx.data(),
-                           int(g.idx.size()));
+        DrawTriangles(r_, g.verts.data(), int(g.verts.size()), g.idx.data(), int(g.idx.size()));
     }
 
     SDL_Texture* Bake(const Geometry& g, int ox, int oy, int w, int h) {
@@ -468,8 +496,7 @@ class GeometryCache {
             v.position.x -= float(ox);
             v.position.y -= float(oy);
         }
-        SDL_RenderGeometry(r_, nullptr, shifted_.data(), int(shifted_.size()), g.idx.data(),
-                           int(g.idx.size()));
+        DrawTriangles(r_, shifted_.data(), int(shifted_.size()), g.idx.data(), int(g.idx.size()));
         SDL_SetRenderTarget(r_, prev);
         if (clip.w > 0 && clip.h > 0) SDL_RenderSetClipRect(r_, &clip);
         pixels_ += long(w) * h;

@@ -20,7 +20,6 @@
 #include "platform/ui.h"
 
 namespace pelmora {
-
 namespace {
 
 /// True when `o` sits inside a character (an Animator on it or an ancestor).
@@ -274,6 +273,7 @@ void SdlRenderer::DrawSky(const Viewport& vp, Color top, Color bottom, float t) 
         SDL_RenderGetClipRect(r, &oldClip);
         Painter paint(r);
         if (cache_.sky) {
+            SDL_SetTextureBlendMode(cache_.sky, SDL_BLENDMODE_NONE);  // opaque: a plain copy
             SDL_SetRenderTarget(r, cache_.sky);
             SDL_RenderSetClipRect(r, nullptr);
             paint.Gradient(0, 0, float(w), float(h), top, bottom);
@@ -590,6 +590,9 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
     // Characters from their animator skeleton.
     for (Animator* an : engine.FindObjectsOfType<Animator>()) {
         if (!an->gameObject().activeInHierarchy() || !an->GetBoneTransform(Bone::Hips)) continue;
+        // A skeleton with no body mesh is no character: the camera rig animates its own
+        // bone-named transforms and must not show up as a figure hovering over the stage.
+        if (!an->gameObject().GetComponentInChildren<MeshRenderer>()) continue;
         anyRenderer = true;
         add(0, an->transform().position().z, [&, an] {
             Figure f;
@@ -927,16 +930,14 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
 
     for (Canvas* canvas : roots) {
         bool world = canvas->worldSpace;
-        // A world canvas without a rectangle of its own is laid out in canvas pixels.
-        bool pixelCanvas = world && !canvas->gameObject().GetComponent<UiRect>();
-        Vec2 origin = canvas->transform().position().xy();
-        // Canvas units to window pixels (top-left origin).
+        // World canvases are in world units: one laid out in pixels (the speech bubble) says so
+        // with its own scale (0.01), which the rectangles and font sizes already carry, so
+        // drawing and taps agree.
         auto toPx = [&](Vec2 p) -> Vec2 {
-            if (pixelCanvas) p = origin + (p - origin) * kWorldCanvasUnit;
             if (world) return wv.ToPx(Vec3(p));
             return {vp.x + p.x * vp.scale, vp.y + vp.h - p.y * vp.scale};
         };
-        float unitPx = world ? wv.pxPerUnit * (pixelCanvas ? kWorldCanvasUnit : 1.0f) : vp.scale;
+        float unitPx = world ? wv.pxPerUnit : vp.scale;
         std::function<void(GameObject&)> visit = [&](GameObject& o) {
             if (!o.activeInHierarchy()) return;
             UiRect* rect = o.GetComponent<UiRect>();
@@ -946,6 +947,14 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
                 for (Transform* up = o.transform().parent(); up && !sizeFrom; up = up->parent())
                     sizeFrom = up->gameObject().GetComponent<UiRect>();
             if (sizeFrom && sizeFrom->isActiveAndEnabled()) {
+                // The widget's shapes go through the geometry cache; pictures and letters are
+                // cached on their own, so the shapes so far are put down before each of them.
+                paint.BeginRecording();
+                auto putShapes = [&] {
+                    paint.TakeRecording(geometry_.get());
+                    shapeCache_->Submit(*geometry_);
+                    paint.BeginRecording();
+                };
                 Vec2 mn, mx;
                 sizeFrom->Rect(&mn, &mx);
                 if (!rect) {
@@ -978,6 +987,7 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
                 if (art) {
                     Color tint = image->color;
                     if (!usable) tint = Mix(tint, {0.55f, 0.55f, 0.58f, tint.a}, 0.6f);
+                    putShapes();
                     art_->Draw(image->sprite, x, y, w, h, tint);
                 } else if (image && image->isActiveAndEnabled() && image->color.a > 0.001f) {
                     Color c = image->color;
@@ -1072,6 +1082,7 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
                         TextStyle st;
                         st.sizePx = h * 0.45f;
                         st.color = ink;
+                        putShapes();
                         text_.Draw(drop->selectedText(), x + h * 0.3f, y, w - h * 1.1f, h, st);
                     }
                 }
@@ -1085,6 +1096,7 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
                         st.sizePx = h * 0.45f;
                         st.color = ink;
                         st.align = TextAlign::Left;
+                        putShapes();
                         text_.Draw(input->text, x + h * 0.25f, y, w - h * 0.5f, h, st);
                     }
                 }
@@ -1104,8 +1116,11 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
                         st.outlinePx = std::max(1.0f, st.sizePx * 0.06f);
                         st.outline = WithAlpha({0.2f, 0.15f, 0.3f, 1}, st.color.a);
                     }
+                    putShapes();
                     text_.Draw(label->text, x, y, w, h, st);
                 }
+                paint.TakeRecording(geometry_.get());
+                shapeCache_->Submit(*geometry_);
             }
             for (Transform* ch : o.transform().children()) visit(ch->gameObject());
         };

@@ -10,8 +10,8 @@
 // Sprites that name a picture (emotion icons, keys, thumbnails, buttons: see sdl_sprites.h)
 // are drawn as that picture. Sprites sorted at kOverlayOrder or above are overlay sprites
 // placed in screen-canvas units (the flying keys travel between UI widgets) and drawn above
-// the UI. A world-space canvas with no rectangle of its own lays its children out in canvas
-// pixels of 0.01 world units (the speech bubble over a character).
+// the UI. World-space canvases are drawn in world units; one laid out in pixels (the speech
+// bubble over a character) carries a 0.01 scale, as taps read it too.
 //
 // Limitations: flat 2D drawing; 3D objects are drawn projected on the camera plane, farther
 // ones (larger z) first.
@@ -44,8 +44,6 @@ class SdlRenderer {
   public:
     /// Sprites sorted at this order or above are screen-canvas overlays.
     static constexpr int kOverlayOrder = 100;
-    /// World units per canvas pixel of a world-space canvas without its own rectangle.
-    static constexpr float kWorldCanvasUnit = 0.01f;
 
     SdlRenderer(SdlWindow& window, SdlText& text);
     ~SdlRenderer();

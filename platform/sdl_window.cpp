@@ -22,9 +22,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         if (error) *error = std::string("sdl window: cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
+    // The software renderer shows its frames straight through the X11 shared-memory image:
+    // routing them through a GL texture (software GL under Xvfb) costs a few ms a frame.
+    auto useNativeFramebuffer = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) useNativeFramebuffer();
     Uint32 rflags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        useNativeFramebuffer();
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!w->renderer_) {
         if (error) *error = std::string("sdl window: no renderer: ") + SDL_GetError();
         return nullptr;

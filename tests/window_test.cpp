@@ -1,7 +1,7 @@
 // The game window run for real under a virtual X server: screenshots of the sample scene, of
-// the main menu and of a level in its choice phase are real pictures with their widgets where
-// they belong, a scripted pick in the window reaches the character, and every language name
-// renders through the real font path with no missing glyph.
+// the main menu, of a level in its choice phase and of its result panel are real pictures with
+// their widgets where they belong, scripted taps in the window pick a character and reach the
+// verdict, and every language name renders through the real font path with no missing glyph.
 // Skipped when xvfb-run (Debian xvfb) is not installed or the window app was not built.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -212,12 +212,13 @@ TEST_F(WindowTest, MenuAndLevelScreenshotsShowTheirWidgetsAndDiffer) {
             << log;
         fs::remove_all(dir);
     }
-    // Sky at the top, the orange pause button at the top left, the yellow choice arrows low.
+    // Sky at the top, the orange pause button at the top left, the yellow choice arrows above
+    // the characters' heads.
     uint32_t sky = At(level, 270, 110);
     EXPECT_GT(B(sky), R(sky)) << std::hex << sky;
     uint32_t pause = At(level, 45, 45);
     EXPECT_TRUE(R(pause) > 200 && G(pause) > 120 && B(pause) < 120) << std::hex << pause;
-    EXPECT_GT(Count(level, 0, 480, 540, 800, Yellow), 800);
+    EXPECT_GT(Count(level, 0, 300, 540, 560, Yellow), 800);
     // A stage of many colours, not flat fills.
     std::set<uint32_t> colours(level.pixels.begin(), level.pixels.end());
     EXPECT_GT(colours.size(), 200u);
@@ -227,6 +228,74 @@ TEST_F(WindowTest, MenuAndLevelScreenshotsShowTheirWidgetsAndDiffer) {
     for (size_t i = 0; i < menu.pixels.size() && i < level.pixels.size(); ++i)
         differ += menu.pixels[i] != level.pixels[i] ? 1 : 0;
     EXPECT_GT(differ, int(menu.pixels.size() / 2));
+}
+
+bool Cream(uint32_t p) {  // the result panel's paper colour
+    return R(p) > 235 && G(p) > 220 && B(p) > 185 && B(p) < 235 && R(p) > B(p) + 15;
+}
+
+int Differing(const Bitmap& a, const Bitmap& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+        n += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    return n;
+}
+
+// A fresh install (tutorial already seen) plays from the menu to the verdict by scripted taps
+// in the real window: Play on the menu opens story level 1, the pick taps the dancer's marker,
+// the level's Play starts the choreography, and the result panel comes up over the stage.
+TEST_F(WindowTest, ScriptedTapsPickACharacterAndReachTheResultPanel) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir =
+        fs::temp_directory_path() / ("pelmora-window-verdict" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string menuShot = (dir / "main.bmp").string(), choiceShot = (dir / "choice.bmp").string(),
+                verdictShot = (dir / "verdict.bmp").string();
+    std::ofstream(dir / "play.txt") << "until scene Main max 10\n"
+                                       "wait 0.5\n"
+                                       "screenshot "
+                                    << menuShot
+                                    << "\n"
+                                       "tap Canvas/Play\n"
+                                       "until scene StoryLv1 max 10\n"
+                                       "until active LevelUI/StartText max 40\n"
+                                       "screenshot "
+                                    << choiceShot
+                                    << "\n"
+                                       "pick playerDance\n"
+                                       "tap LevelUI/Play\n"
+                                       "until verdict max 40\n"
+                                       "wait 1\n";
+    CommandResult r =
+        RunCommand("xvfb-run -a -s '-screen 0 640x1024x24' '" + WindowBinary() +
+                   "' --mute --set first_open=1 --data-dir '" + dir.string() + "' --script '" +
+                   (dir / "play.txt").string() + "' --screenshot '" + verdictShot + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Uimanager: verdict"), std::string::npos) << r.output;
+    Bitmap menu, choice, verdict;
+    std::string error;
+    ASSERT_TRUE(ReadBmp(menuShot, &menu, &error)) << error;
+    ASSERT_TRUE(ReadBmp(choiceShot, &choice, &error)) << error;
+    ASSERT_TRUE(ReadBmp(verdictShot, &verdict, &error)) << error;
+    fs::remove_all(dir);
+    ASSERT_EQ(verdict.width, 540);
+    ASSERT_EQ(verdict.height, 960);
+
+    // The result panel (1000x1400 of the 1080x1920 canvas, centred) covers the middle in its
+    // paper colour, with the green streak box in its upper part.
+    const int x0 = 60, y0 = 450, x1 = 480, y1 = 680, area = (x1 - x0) * (y1 - y0);
+    EXPECT_GT(Count(verdict, x0, y0, x1, y1, Cream), area * 8 / 10)
+        << std::hex << At(verdict, 270, 560);
+    EXPECT_GT(Count(verdict, 90, 300, 450, 410, Green), 20000) << std::hex << At(verdict, 270, 300);
+    // Neither the menu nor the choice phase shows it.
+    EXPECT_LT(Count(menu, x0, y0, x1, y1, Cream), area / 10);
+    EXPECT_LT(Count(choice, x0, y0, x1, y1, Cream), area / 10);
+    // Three different screens.
+    int total = int(verdict.pixels.size());
+    EXPECT_GT(Differing(verdict, menu), total / 2);
+    EXPECT_GT(Differing(verdict, choice), total / 3);
+    EXPECT_GT(Differing(menu, choice), total / 2);
 }
 
 TEST_F(WindowTest, ScriptedPickOfAnUnknownCharacterFailsTheRun) {

@@ -8,6 +8,8 @@
 //           [--render-thumbnails DIR] [--thumbnails DIR]
 //   pelmora --check-glyphs [TEXT...]
 //
+// A --script may hold `screenshot FILE` lines besides the simulator's commands: each saves
+// the frame shown at that point (PNG, or BMP by the name).
 // --thumbnails DIR is where the level list's pictures are read from (DIR/lv/N.png, ...); by
 // default the "thumbnails" folder next to the program, as `make play` renders it.
 // --check-glyphs renders each language name (or each TEXT) through the real font path and
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -240,14 +243,15 @@ struct App {
         text->SetHanStyleForLanguage(lang);
     }
 
-    bool Screenshot() {
+    bool Screenshot() { return Screenshot(args.screenshot); }
+    bool Screenshot(const std::string& file) {
         std::string error;
         renderer->Draw(*engine);
-        if (!window->SaveScreenshot(args.screenshot, &error)) {
+        if (!window->SaveScreenshot(file, &error)) {
             std::fprintf(stderr, "pelmora: %s\n", error.c_str());
             return false;
         }
-        std::printf("pelmora: saved %s after %.2f s\n", args.screenshot.c_str(), shownSeconds);
+        std::printf("pelmora: saved %s after %.2f s\n", file.c_str(), shownSeconds);
         return true;
     }
 };
@@ -374,7 +378,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pelmora: cannot read script '%s'\n", a.script.c_str());
             rc = 2;
         } else {
-            ok = runner.Run(in);
+            // Line by line, so a script can also say `screenshot FILE` (saves the frame now).
+            ok = true;
+            int number = 0;
+            for (std::string line; ok && std::getline(in, line);) {
+                ++number;
+                std::istringstream words(line);
+                std::string command, file, error;
+                words >> command >> file;
+                if (command != "screenshot")
+                    ok = runner.RunLine(line, &error);
+                else if (!(ok = !file.empty() && app.Screenshot(file)))
+                    error = "screenshot expects a writable FILE";
+                if (!ok) engine.log().Error("script line " + std::to_string(number) + ": " + error);
+            }
             rc = ok ? 0 : 1;
         }
         while (ok && !a.screenshot.empty() && app.shownSeconds + 1e-9 < a.after && !app.quit)
