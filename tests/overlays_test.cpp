@@ -19,6 +19,7 @@
 #include "platform/ad_network.h"
 #include "platform/leaderboards.h"
 #include "platform/ui.h"
+#include "tests/xvfb.h"
 
 namespace pelmora::testing {
 namespace {
@@ -156,7 +157,7 @@ WindowRun RunWindow(const std::string& name, const std::string& script) {
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;
     std::string shot = (dir / "shot.bmp").string();
-    std::string cmd = "xvfb-run -a -s '-screen 0 640x1024x24' '" + WindowBinary() +
+    std::string cmd = kXvfbRun + "'" + WindowBinary() +
                       "' --mute --window 270x480 --data-dir '" + (dir / "data").string() +
                       "' --script '" + (dir / "script.txt").string() +
                       "' --setting builtInTuning.isUnlockByVideo=true --set first_open=1"

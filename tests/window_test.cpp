@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "tests/xvfb.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(WindowTest, SampleSceneScreenshotIsAStageNotABlankWindow) {
     fs::path dir = fs::temp_directory_path() / ("pelmora-window-test-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string shot = (dir / "sample.bmp").string();
-    CommandResult r = RunCommand("xvfb-run -a -s '-screen 0 640x1024x24' '" + WindowBinary() +
+    CommandResult r = RunCommand(kXvfbRun + "'" + WindowBinary() +
                                  "' --mute --scene Sample --data-dir '" + dir.string() +
                                  "' --screenshot '" + shot + "' --after 0.3");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -142,7 +143,7 @@ bool Shoot(const std::string& name, const std::string& extra, Bitmap* bmp, std::
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string shot = (dir / "shot.bmp").string();
-    std::string cmd = "xvfb-run -a -s '-screen 0 640x1024x24' '" + WindowBinary() +
+    std::string cmd = kXvfbRun + "'" + WindowBinary() +
                       "' --mute --data-dir '" + dir.string() + "' --screenshot '" + shot + "' " +
                       extra;
     CommandResult r = RunCommand("cd '" + dir.string() + "' && " + cmd);
@@ -268,7 +269,7 @@ TEST_F(WindowTest, ScriptedTapsPickACharacterAndReachTheResultPanel) {
                                        "until verdict max 40\n"
                                        "wait 1\n";
     CommandResult r =
-        RunCommand("xvfb-run -a -s '-screen 0 640x1024x24' '" + WindowBinary() +
+        RunCommand(kXvfbRun + "'" + WindowBinary() +
                    "' --mute --set first_open=1 --data-dir '" + dir.string() + "' --script '" +
                    (dir / "play.txt").string() + "' --screenshot '" + verdictShot + "'");
     ASSERT_EQ(r.status, 0) << r.output;
