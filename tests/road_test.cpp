@@ -18,6 +18,7 @@
 #include "menu_fixture.h"
 #include "platform/ui.h"
 #include "play/Uimanager.h"
+#include "tests/sim_run.h"
 
 namespace pelmora::testing {
 namespace {
@@ -200,51 +201,13 @@ TEST_F(Road, AFreshInstallOpensTheStoryWithTheRemoteLevelsThoughTheyArriveOnTheM
 }
 
 // The same road in the simulator binary, from the committed script.
-struct SimRun {
-    int status = -1;
-    std::string out;
-};
-
-SimRun Sim(const std::string& args) {
-    std::string cmd = std::string("'") + PELMORA_SIM_PATH + "' " + args + " 2>&1";
-    SimRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-/// The output's "KEY = VALUE" lines, one map per `prefs` command: each prints its keys sorted,
-/// so a key that does not sort after the one before starts the next command's map.
-std::vector<std::map<std::string, std::string>> PrefsBlocks(const std::string& out) {
-    std::vector<std::map<std::string, std::string>> blocks;
-    std::istringstream in(out);
-    std::string previous;
-    for (std::string line; std::getline(in, line);) {
-        auto eq = line.find(" = ");
-        if (line.empty() || line[0] == '[' || eq == std::string::npos || line.find(' ') != eq) {
-            previous.clear();
-            continue;
-        }
-        std::string key = line.substr(0, eq);
-        if (previous.empty() || key <= previous) blocks.emplace_back();
-        blocks.back()[key] = line.substr(eq + 3);
-        previous = key;
-    }
-    return blocks;
-}
-
 TEST_F(Road, TheSimulatorPlaysTheRoadScriptWithTheKeysMovingStepByStep) {
     // An install whose first open ran on an earlier launch ("IS_NEW" present, so nothing
     // reseeds the keys or rewrites the orders), with keys to pay with and a known story order.
     std::string data = root + "/sim";
     std::filesystem::create_directories(data + "/SaveData");
     std::ofstream(data + "/SaveData/StoryLv.txt") << kStoryOrder;
-    SimRun r = Sim("play --data-dir '" + data +
+    pelmora::testing::SimResult r = pelmora::testing::RunSim("play --data-dir '" + data +
                    "' --set IS_NEW=1 --set first_open=1 --set COIN=12 --script '" +
                    PELMORA_SOURCE_DIR + "/tests/data/road.script'");
     ASSERT_EQ(r.status, 0) << r.out;
@@ -262,7 +225,7 @@ TEST_F(Road, TheSimulatorPlaysTheRoadScriptWithTheKeysMovingStepByStep) {
         {{"COIN", "7"}, {"COUNTLVSTORY", "2"}, {"CRSTORY", "1"}, {"COMBO", "1"}},     // fail
         {{"COIN", "7"}, {"COUNTLVSTORY", "2"}},                                       // Main
     };
-    auto blocks = PrefsBlocks(r.out);
+    auto blocks = pelmora::testing::PrefsListings(r.out);
     ASSERT_EQ(blocks.size(), want.size()) << r.out;
     for (size_t i = 0; i < want.size(); ++i)
         for (const auto& [key, value] : want[i]) {
