@@ -1,6 +1,6 @@
 #include "apps/common/game_components.h"
-#include "play/LevelScriptTable.h"
 #include "levels/Story1.h"
+#include "levels/Story10.h"
 #include "levels/Story2.h"
 #include "levels/Story3.h"
 #include "levels/Story4.h"
@@ -9,7 +9,7 @@
 #include "levels/Story7.h"
 #include "levels/Story8.h"
 #include "levels/Story9.h"
-#include "levels/Story10.h"
+#include "play/LevelScriptTable.h"
 
 namespace pelmora {
 

@@ -29,8 +29,7 @@ bool Content::Exists(std::string_view relative) const {
     return fs::is_regular_file(Path(relative), ec);
 }
 
-std::shared_ptr<const nlohmann::json> Content::Json(std::string_view relative,
-                                                    std::string* error) {
+std::shared_ptr<const nlohmann::json> Content::Json(std::string_view relative, std::string* error) {
     if (auto it = cache_.find(relative); it != cache_.end()) return it->second;
     std::string path = Path(relative);
     std::ifstream in(path, std::ios::binary);
@@ -58,8 +57,7 @@ std::shared_ptr<const nlohmann::json> Content::Json(std::string_view relative,
     return doc;
 }
 
-std::vector<std::string> Content::List(std::string_view folder,
-                                       std::string_view extension) const {
+std::vector<std::string> Content::List(std::string_view folder, std::string_view extension) const {
     std::vector<std::string> out;
     std::error_code ec;
     for (auto& entry : fs::directory_iterator(Path(folder), ec)) {

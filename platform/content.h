@@ -8,16 +8,15 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace pelmora {
 
 class Content {
-public:
+  public:
     explicit Content(std::string dir = DefaultDir());
     /// The content folder of this build: $PELMORA_CONTENT_DIR, else the source tree's.
     static std::string DefaultDir();
@@ -34,7 +33,7 @@ public:
     /// Drops every cached document (content edited on disk).
     void Reload() { cache_.clear(); }
 
-private:
+  private:
     std::string dir_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> cache_;
 };

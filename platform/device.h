@@ -48,6 +48,9 @@ class Device {
     virtual void OpenUrl(const std::string& url) = 0;
     /// True on the frame the Back key went down.
     virtual bool BackKeyDown() const = 0;
+    /// Something took this frame's Back key (an ad overlay closed): it reads up until the
+    /// next press.
+    virtual void ConsumeBackKey() = 0;
 };
 
 /// The real machine.
@@ -64,6 +67,7 @@ class SystemDevice : public Device {
     /// No browser here: remembers the address only.
     void OpenUrl(const std::string& url) override { lastUrl_ = url; }
     bool BackKeyDown() const override { return backKeyDown_; }
+    void ConsumeBackKey() override { backKeyDown_ = false; }
 
     /// Set by the front end at the start of each frame: true only on the frame the key went down.
     void SetBackKeyDown(bool down) { backKeyDown_ = down; }
@@ -91,6 +95,7 @@ class TestDevice : public Device {
     std::string AppId() const override { return appId; }
     void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
     bool BackKeyDown() const override { return backKeyDown; }
+    void ConsumeBackKey() override { backKeyDown = false; }
 
     /// Moves the clock by `seconds` (negative goes back), across days, months and years.
     void Advance(int64_t seconds) { now = LocalTime::FromUnixSeconds(now.UnixSeconds() + seconds); }

@@ -5,6 +5,7 @@
 
 #include "platform/device.h"
 #include "platform/files.h"
+#include "platform/overlays.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
 
@@ -83,6 +84,8 @@ void Engine::Frame(float realDeltaSeconds) {
     float scaled = realDeltaSeconds * time_.timeScale;
     time_.deltaTime = scaled;
     time_.time += scaled;
+    // A full-screen ad or leaderboard overlay takes the Back key before the scene reads it.
+    if (device_ && device_->BackKeyDown() && OverlayBackKey(*this)) device_->ConsumeBackKey();
 
     // 2. Physics steps for the accumulated game time.
     fixedAccumulator_ += scaled;
@@ -447,9 +450,10 @@ void Engine::FreeDestroyed() {
         GameObject& o = c->gameObject();
         if (o.index_ >= SIZE_MAX - 1) continue;  // freed with its object below
         auto& list = o.components_;
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(),
+                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+            list.end());
     }
     pendingFreeComponents_.clear();
     if (pendingFreeObjects_.empty()) return;

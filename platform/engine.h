@@ -2,6 +2,8 @@
 //
 // One frame, Engine::Frame(realDeltaSeconds), runs in this order:
 //   1. Clocks: real time advances by the frame time, game time by frame time x time scale.
+//      A Back key press over a full-screen ad or leaderboard overlay closes it and reads up
+//      for the rest of the frame (OverlayBackKey, platform/overlays.h).
 //   2. Physics: for each fixed step (fixedDeltaTime, 0.02 s by default) that the accumulated
 //      game time covers: FixedUpdate of every component, then each system's OnFixedStep (the 2D
 //      world steps and delivers its contact callbacks right after the step). Time scale 0

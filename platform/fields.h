@@ -20,7 +20,7 @@ class GameObject;
 
 /// Type-erased access to one Ref<T> field, so the visitor needs no template per target type.
 class RefSlot {
-public:
+  public:
     virtual ~RefSlot() = default;
     /// The object the reference points at (a component's or transform's object), or nullptr.
     virtual GameObject* Target() const = 0;
@@ -33,7 +33,7 @@ public:
 
 /// A list of references (a list field of objects or transforms).
 class RefListSlot {
-public:
+  public:
     virtual ~RefListSlot() = default;
     virtual size_t Size() const = 0;
     virtual void Resize(size_t n) = 0;
@@ -42,7 +42,7 @@ public:
 };
 
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
     virtual void Field(const char* name, bool& v) = 0;
     virtual void Field(const char* name, int& v) = 0;
@@ -61,7 +61,7 @@ public:
 
     /// Enums are stored as their integer value.
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Field(const char* name, E& e) {
         int v = int(e);
         Field(name, v);

@@ -26,7 +26,7 @@ const std::shared_ptr<Anchor>& AnchorOf(const Transform* transform);
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
@@ -55,7 +55,7 @@ public:
     const std::shared_ptr<detail::Anchor>& anchor() const { return anchor_; }
     T* raw() const { return ptr_; }
 
-private:
+  private:
     std::shared_ptr<detail::Anchor> anchor_;
     T* ptr_ = nullptr;
 };

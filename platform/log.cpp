@@ -4,8 +4,12 @@
 
 namespace pelmora {
 
-void Log::Info(std::string_view text) { Write(false, text); }
-void Log::Error(std::string_view text) { Write(true, text); }
+void Log::Info(std::string_view text) {
+    Write(false, text);
+}
+void Log::Error(std::string_view text) {
+    Write(true, text);
+}
 
 void Log::Write(bool error, std::string_view text) {
     LogLine line{error, clock_ ? clock_() : 0.0, std::string(text)};

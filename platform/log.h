@@ -18,7 +18,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     /// Writes a plain line.
     void Info(std::string_view text);
     /// Writes an error line.
@@ -41,7 +41,7 @@ public:
     /// Optional extra sink called for every line (the simulator's trace).
     void SetSink(std::function<void(const LogLine&)> sink) { sink_ = std::move(sink); }
 
-private:
+  private:
     void Write(bool error, std::string_view text);
 
     std::vector<LogLine> lines_;

@@ -34,8 +34,18 @@ struct Vec3 {
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
-    Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
     constexpr Vec2 xy() const { return {x, y}; }
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -44,9 +54,15 @@ struct Vec3 {
     static constexpr Vec3 One() { return {1, 1, 1}; }
 };
 
-inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
-inline float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
-constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Distance(Vec3 a, Vec3 b) {
+    return (a - b).Length();
+}
+inline float Distance(Vec2 a, Vec2 b) {
+    return (a - b).Length();
+}
+constexpr float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -57,8 +73,12 @@ inline Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
     if (len <= maxStep || len == 0.0f) return to;
     return from + d * (maxStep / len);
 }
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 /// Unit quaternion. Euler angles are in degrees and applied z, then x, then y (yaw last),
 /// so that (0, 90, 0) turns a character to face +x and (0, -90, 0) to face -x.
@@ -75,8 +95,7 @@ struct Quat {
         return {axis.x * s, axis.y * s, axis.z * s, std::cos(h)};
     }
     static Quat Euler(float xDeg, float yDeg, float zDeg) {
-        return AxisAngle({0, 1, 0}, yDeg) * AxisAngle({1, 0, 0}, xDeg) *
-               AxisAngle({0, 0, 1}, zDeg);
+        return AxisAngle({0, 1, 0}, yDeg) * AxisAngle({1, 0, 0}, xDeg) * AxisAngle({0, 0, 1}, zDeg);
     }
     static Quat Euler(Vec3 deg) { return Euler(deg.x, deg.y, deg.z); }
 

@@ -8,7 +8,9 @@
 namespace pelmora {
 
 namespace detail {
-const std::shared_ptr<Anchor>& AnchorOf(const GameObject* object) { return object->anchor_; }
+const std::shared_ptr<Anchor>& AnchorOf(const GameObject* object) {
+    return object->anchor_;
+}
 const std::shared_ptr<Anchor>& AnchorOf(const Component* component) {
     return component->anchor_;
 }
@@ -50,9 +52,8 @@ void Transform::UpdateWorld() const {
         parent_->UpdateWorld();
         worldScale_ = parent_->worldScale_.Scaled(localScale_);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
-        worldPosition_ =
-            parent_->worldPosition_ +
-            parent_->worldRotation_.Rotate(parent_->worldScale_.Scaled(localPosition_));
+        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_.Rotate(
+                                                       parent_->worldScale_.Scaled(localPosition_));
     } else {
         worldScale_ = localScale_;
         worldRotation_ = localRotation_;
@@ -200,13 +201,25 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 // ---- Component ----------------------------------------------------------------------------
 
-Component::~Component() { anchor_->alive = false; }
+Component::~Component() {
+    anchor_->alive = false;
+}
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
-Log& Component::log() const { return engine().log(); }
-Random& Component::random() const { return engine().random(); }
-const Time& Component::time() const { return engine().time(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Engine& Component::engine() const {
+    return object_->engine();
+}
+Log& Component::log() const {
+    return engine().log();
+}
+Random& Component::random() const {
+    return engine().random();
+}
+const Time& Component::time() const {
+    return engine().time();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -221,13 +234,21 @@ bool Component::isActiveAndEnabled() const {
 RoutineId Component::StartRoutine(Routine routine) {
     return engine().StartRoutine(*this, std::move(routine));
 }
-void Component::StopRoutine(RoutineId id) { engine().StopRoutine(id); }
-void Component::StopAllRoutines() { engine().StopAllRoutines(*this); }
+void Component::StopRoutine(RoutineId id) {
+    engine().StopRoutine(id);
+}
+void Component::StopAllRoutines() {
+    engine().StopAllRoutines(*this);
+}
 void Component::Invoke(std::string name, float delaySeconds, std::function<void()> fn) {
     engine().Invoke(*this, std::move(name), delaySeconds, std::move(fn));
 }
-void Component::CancelInvoke(std::string_view name) { engine().CancelInvoke(*this, name); }
-void Component::CancelInvoke() { engine().CancelInvokes(*this); }
+void Component::CancelInvoke(std::string_view name) {
+    engine().CancelInvoke(*this, name);
+}
+void Component::CancelInvoke() {
+    engine().CancelInvokes(*this);
+}
 bool Component::IsInvoking(std::string_view name) const {
     return engine().IsInvoking(*this, name);
 }

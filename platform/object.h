@@ -44,7 +44,7 @@ using RoutineId = unsigned;
 /// Position, rotation and scale of an object, relative to its parent. World values are
 /// computed through the parent chain.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -101,7 +101,7 @@ public:
     /// Bumped on every change of this transform or any ancestor (physics sync reads it).
     unsigned long long version() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();
@@ -125,7 +125,7 @@ private:
 /// Routes a named message (an animation event, a timeline event) to a member operation.
 /// Components list their message handlers in Messages(); arguments are optional.
 class MessageTable {
-public:
+  public:
     struct Arg {
         float f = 0;
         int i = 0;
@@ -145,14 +145,14 @@ public:
     }
     bool handled() const { return handled_; }
 
-private:
+  private:
     std::string_view name_;
     const Arg& arg_;
     bool handled_ = false;
 };
 
 class Component {
-public:
+  public:
     Component() : anchor_(std::make_shared<detail::Anchor>()) {}
     virtual ~Component();
     Component(const Component&) = delete;
@@ -214,7 +214,7 @@ public:
     Random& random() const;
     const Time& time() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend const std::shared_ptr<detail::Anchor>& detail::AnchorOf(const Component*);
@@ -233,7 +233,7 @@ private:
 };
 
 class GameObject {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -310,7 +310,7 @@ public:
     /// some component handled it.
     bool SendMessage(std::string_view name, const MessageTable::Arg& arg = {});
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Component;
@@ -377,7 +377,7 @@ constexpr const char* RefWants() {
 
 template <class T>
 class RefSlotOf final : public RefSlot {
-public:
+  public:
     explicit RefSlotOf(Ref<T>& ref) : ref_(ref) {}
     GameObject* Target() const override {
         T* t = ref_.get();
@@ -405,13 +405,13 @@ public:
     }
     const char* Wants() const override { return RefWants<T>(); }
 
-private:
+  private:
     Ref<T>& ref_;
 };
 
 template <class T>
 class RefListSlotOf final : public RefListSlot {
-public:
+  public:
     explicit RefListSlotOf(std::vector<Ref<T>>& list) : list_(list) {}
     size_t Size() const override { return list_.size(); }
     void Resize(size_t n) override { list_.resize(n); }
@@ -421,7 +421,7 @@ public:
     }
     const char* Wants() const override { return RefWants<T>(); }
 
-private:
+  private:
     struct Holder {
         std::unique_ptr<RefSlotOf<T>> p;
         void emplace(Ref<T>& r) { p = std::make_unique<RefSlotOf<T>>(r); }

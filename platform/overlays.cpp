@@ -81,4 +81,24 @@ bool OverlayTapAtScreen(Engine& engine, Vec2 screen) {
     return false;
 }
 
+bool OverlayBackKey(Engine& engine) {
+    ActiveOverlay top = TopOverlay(engine);
+    switch (top.kind) {
+        case OverlayKind::None:
+            return false;
+        case OverlayKind::HouseAd:
+        case OverlayKind::RewardedVideo:
+            top.network->Close();
+            return true;
+        case OverlayKind::ConsentForm:
+            engine.log().Info("Consent form: closed with Back");
+            top.network->Close();
+            return true;
+        case OverlayKind::Leaderboard:
+            LocalLeaderboardService::Get(engine).CloseLeaderboardUI();
+            return true;
+    }
+    return false;
+}
+
 }  // namespace pelmora

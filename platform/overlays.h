@@ -62,5 +62,10 @@ bool BannerShown(Engine& engine);
 /// Accept/Decline answer the consent form. True when an overlay took the tap (then nothing
 /// behind it may get it); false when no overlay is under the point.
 bool OverlayTapAtScreen(Engine& engine, Vec2 screen);
+/// The Back key went down: a full-screen overlay on top closes as its close control would
+/// (a rewarded video closed before its countdown ends pays nothing; the consent form counts as
+/// answered) and true is returned, so the key goes no further. False when nothing covers the
+/// game. The engine calls this at the start of each frame the key is down.
+bool OverlayBackKey(Engine& engine);
 
 }  // namespace pelmora

@@ -9,7 +9,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
@@ -44,7 +46,7 @@ int Random::Range(int min, int max) {
 
 float Random::Range(float min, float max) {
     // 24 random bits over [0, 2^24] so that both ends can be drawn.
-    uint64_t r = Next() >> 40;                       // 0 .. 2^24-1
+    uint64_t r = Next() >> 40;                      // 0 .. 2^24-1
     double t = double(r) / double((1u << 24) - 1);  // 0 .. 1 inclusive
     return float(double(min) + (double(max) - double(min)) * t);
 }

@@ -10,7 +10,7 @@
 namespace pelmora {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
     /// Restarts the sequence from `seed`.
     void Seed(uint64_t seed);
@@ -28,7 +28,7 @@ public:
     /// Raw 64-bit output (splitmix64 seeding of xoshiro256**).
     uint64_t Next();
 
-private:
+  private:
     uint64_t seed_ = 1;
     uint64_t s_[4] = {};
 };

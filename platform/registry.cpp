@@ -6,8 +6,8 @@
 
 namespace pelmora {
 
-void ComponentRegistry::AddFactory(std::string name, const std::type_info& type,
-                                   Factory factory, ComponentTraits traits) {
+void ComponentRegistry::AddFactory(std::string name, const std::type_info& type, Factory factory,
+                                   ComponentTraits traits) {
     auto [it, inserted] = byName_.try_emplace(name, Entry{name, std::move(factory), traits});
     assert(inserted && "component registered twice");
     (void)inserted;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 
 namespace pelmora {
@@ -25,18 +25,18 @@ struct ComponentTraits {
 };
 
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
 
     /// Registers T under `name` (the name scene files and messages use).
     template <class T>
     void Add(std::string name) {
         // A type that does not override a call has the base class's member pointer type.
-        ComponentTraits traits{
-            !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>,
-            !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
-            !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>};
-        AddFactory(std::move(name), typeid(T), [] { return std::make_unique<T>(); }, traits);
+        ComponentTraits traits{!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>,
+                               !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
+                               !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>};
+        AddFactory(
+            std::move(name), typeid(T), [] { return std::make_unique<T>(); }, traits);
     }
     void AddFactory(std::string name, const std::type_info& type, Factory factory,
                     ComponentTraits traits = {});
@@ -53,7 +53,7 @@ public:
     /// Every registered name, sorted.
     std::vector<std::string> Names() const;
 
-private:
+  private:
     struct Entry {
         std::string name;
         Factory factory;

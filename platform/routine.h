@@ -34,7 +34,7 @@ struct WaitRequest {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitRequest wait;
         std::shared_ptr<Routine> pendingChild;  // a nested routine to start on suspension
@@ -78,7 +78,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -100,7 +100,9 @@ inline detail::WaitAwaiter WaitRealtime(double seconds) {
     return {{WaitRequest::Kind::RealSeconds, seconds, {}, 0}};
 }
 /// Waits until the next frame.
-inline detail::WaitAwaiter NextFrame() { return {{WaitRequest::Kind::NextFrame, 0, {}, 0}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {{WaitRequest::Kind::NextFrame, 0, {}, 0}};
+}
 /// Waits until `condition` is true, checked once per frame from the next frame on.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return {{WaitRequest::Kind::Until, 0, std::move(condition), 0}};

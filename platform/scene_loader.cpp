@@ -16,12 +16,18 @@ namespace {
 
 const char* KindOf(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "a number";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
     }
 }
 
@@ -101,7 +107,7 @@ struct BuildContext {
 
 // Reads every non-reference field from a component's JSON; notes the keys it knows.
 class JsonReader final : public FieldVisitor {
-public:
+  public:
     JsonReader(BuildContext& ctx, const json& fields, std::string where, std::string type)
         : ctx_(ctx), fields_(fields), where_(std::move(where)), type_(std::move(type)) {}
 
@@ -154,7 +160,8 @@ public:
     }
     void Field(const char* name, Color& v) override {
         if (auto* j = Take(name))
-            if (!ReadColor(*j, v)) Bad(name, "a colour ([r, g, b], [r, g, b, a] or \"#rrggbb\")", *j);
+            if (!ReadColor(*j, v))
+                Bad(name, "a colour ([r, g, b], [r, g, b, a] or \"#rrggbb\")", *j);
     }
     template <class T, class F>
     void List(const char* name, std::vector<T>& out, const char* expected, F read) {
@@ -211,15 +218,15 @@ public:
         }
     }
 
-private:
+  private:
     const json* Take(const char* name) {
         known.insert(name);
         auto it = fields_.find(name);
         return it == fields_.end() ? nullptr : &*it;
     }
     void Bad(const char* name, const char* expected, const json& got) {
-        ctx_.Error(where_, type_ + "." + name, std::string("expected ") + expected + ", got " +
-                                                   KindOf(got));
+        ctx_.Error(where_, type_ + "." + name,
+                   std::string("expected ") + expected + ", got " + KindOf(got));
     }
 
     BuildContext& ctx_;
@@ -271,7 +278,7 @@ GameObject* ResolvePath(BuildContext& ctx, std::string path, GameObject* base, s
 
 // Assigns the reference fields of a component from its JSON.
 class JsonLinker final : public FieldVisitor {
-public:
+  public:
     JsonLinker(BuildContext& ctx, const LinkJob& job) : ctx_(ctx), job_(job) {}
     void Field(const char*, bool&) override {}
     void Field(const char*, int&) override {}
@@ -308,7 +315,7 @@ public:
         }
     }
 
-private:
+  private:
     void Link(const std::string& name, const std::string& path, RefSlot& slot) {
         std::string field = job_.component->typeName() + "." + name;
         if (path.empty()) return (void)slot.Assign(nullptr);
@@ -323,8 +330,8 @@ private:
     const LinkJob& job_;
 };
 
-const std::set<std::string> kObjectKeys = {"name",     "tag",      "active",   "position",
-                                           "rotation", "scale",    "components", "children",
+const std::set<std::string> kObjectKeys = {"name",     "tag",       "active",     "position",
+                                           "rotation", "scale",     "components", "children",
                                            "template", "overrides", "note"};
 
 GameObject* BuildObject(BuildContext& ctx, const json& obj, Transform* parent, GameObject* base,
@@ -581,13 +588,12 @@ GameObject* BuildTemplate(Engine& engine, std::string_view name, std::string* er
 
 namespace {
 
-using FieldValue =
-    std::variant<bool, int, float, std::string, Vec2, Vec3, Color, std::vector<int>,
-                 std::vector<float>, std::vector<std::string>, std::vector<Vec2>,
-                 std::vector<Vec3>, GameObject*, std::vector<GameObject*>>;
+using FieldValue = std::variant<bool, int, float, std::string, Vec2, Vec3, Color, std::vector<int>,
+                                std::vector<float>, std::vector<std::string>, std::vector<Vec2>,
+                                std::vector<Vec3>, GameObject*, std::vector<GameObject*>>;
 
 class CopyReader final : public FieldVisitor {
-public:
+  public:
     std::vector<FieldValue> values;
     void Field(const char*, bool& v) override { values.emplace_back(v); }
     void Field(const char*, int& v) override { values.emplace_back(v); }
@@ -610,7 +616,7 @@ public:
 };
 
 class CopyWriter final : public FieldVisitor {
-public:
+  public:
     CopyWriter(std::vector<FieldValue>& values, const std::map<const GameObject*, GameObject*>& map)
         : values_(values), map_(map) {}
     template <class T>
@@ -645,7 +651,7 @@ public:
         ++i_;
     }
 
-private:
+  private:
     GameObject* Map(GameObject* g) const {
         auto it = map_.find(g);
         return it == map_.end() ? g : it->second;
@@ -703,10 +709,12 @@ GameObject* CloneTree(Engine& engine, const GameObject& original, Transform* par
 // ---- dumps ------------------------------------------------------------------------------------
 
 namespace {
-json VecJson(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+json VecJson(Vec3 v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 class DumpWriter final : public FieldVisitor {
-public:
+  public:
     json out = json::object();
     void Field(const char* n, bool& v) override { out[n] = v; }
     void Field(const char* n, int& v) override { out[n] = v; }
@@ -735,7 +743,7 @@ public:
         out[n] = a;
     }
 
-private:
+  private:
     static json PathOf(GameObject* g) {
         if (!g) return nullptr;
         return g->isPrototype() && !g->transform().parent() ? "@" + g->name() : g->path();

@@ -9,8 +9,8 @@ void Settings::Merge(const nlohmann::json& object) {
 
 void Settings::Set(std::string_view name, std::string_view valueText) {
     auto parsed = nlohmann::json::parse(valueText, nullptr, false);
-    values_[std::string(name)] = parsed.is_discarded() ? nlohmann::json(std::string(valueText))
-                                                       : std::move(parsed);
+    values_[std::string(name)] =
+        parsed.is_discarded() ? nlohmann::json(std::string(valueText)) : std::move(parsed);
 }
 
 void Settings::SetJson(std::string_view name, nlohmann::json value) {

@@ -3,15 +3,14 @@
 // content/settings/deployment.json; `--setting NAME=VALUE` overrides one for a run.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace pelmora {
 
 class Settings {
-public:
+  public:
     /// Merges the members of a JSON object file's document into the settings.
     void Merge(const nlohmann::json& object);
     /// Sets one value from text: parsed as JSON when it is valid JSON, else kept as a string.
@@ -28,7 +27,7 @@ public:
     const nlohmann::json* Get(std::string_view name) const;
     const nlohmann::json& All() const { return values_; }
 
-private:
+  private:
     nlohmann::json values_ = nlohmann::json::object();
 };
 

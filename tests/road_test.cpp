@@ -207,9 +207,10 @@ TEST_F(Road, TheSimulatorPlaysTheRoadScriptWithTheKeysMovingStepByStep) {
     std::string data = root + "/sim";
     std::filesystem::create_directories(data + "/SaveData");
     std::ofstream(data + "/SaveData/StoryLv.txt") << kStoryOrder;
-    pelmora::testing::SimResult r = pelmora::testing::RunSim("play --data-dir '" + data +
-                   "' --set IS_NEW=1 --set first_open=1 --set COIN=12 --script '" +
-                   PELMORA_SOURCE_DIR + "/tests/data/road.script'");
+    pelmora::testing::SimResult r =
+        pelmora::testing::RunSim("play --data-dir '" + data +
+                                 "' --set IS_NEW=1 --set first_open=1 --set COIN=12 --script '" +
+                                 PELMORA_SOURCE_DIR + "/tests/data/road.script'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Uimanager: verdict true"), std::string::npos) << r.out;

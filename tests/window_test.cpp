@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <vector>
+
 #include "tests/xvfb.h"
 
 namespace {
@@ -107,9 +108,9 @@ TEST_F(WindowTest, SampleSceneScreenshotIsAStageNotABlankWindow) {
     fs::path dir = fs::temp_directory_path() / ("pelmora-window-test-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string shot = (dir / "sample.bmp").string();
-    CommandResult r = RunCommand(kXvfbRun + "'" + WindowBinary() +
-                                 "' --mute --scene Sample --data-dir '" + dir.string() +
-                                 "' --screenshot '" + shot + "' --after 0.3");
+    CommandResult r =
+        RunCommand(kXvfbRun + "'" + WindowBinary() + "' --mute --scene Sample --data-dir '" +
+                   dir.string() + "' --screenshot '" + shot + "' --after 0.3");
     ASSERT_EQ(r.status, 0) << r.output;
     Bitmap bmp;
     std::string error;
@@ -143,9 +144,8 @@ bool Shoot(const std::string& name, const std::string& extra, Bitmap* bmp, std::
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string shot = (dir / "shot.bmp").string();
-    std::string cmd = kXvfbRun + "'" + WindowBinary() +
-                      "' --mute --data-dir '" + dir.string() + "' --screenshot '" + shot + "' " +
-                      extra;
+    std::string cmd = kXvfbRun + "'" + WindowBinary() + "' --mute --data-dir '" + dir.string() +
+                      "' --screenshot '" + shot + "' " + extra;
     CommandResult r = RunCommand("cd '" + dir.string() + "' && " + cmd);
     *log = r.output;
     std::string error;
@@ -269,9 +269,9 @@ TEST_F(WindowTest, ScriptedTapsPickACharacterAndReachTheResultPanel) {
                                        "until verdict max 40\n"
                                        "wait 1\n";
     CommandResult r =
-        RunCommand(kXvfbRun + "'" + WindowBinary() +
-                   "' --mute --set first_open=1 --data-dir '" + dir.string() + "' --script '" +
-                   (dir / "play.txt").string() + "' --screenshot '" + verdictShot + "'");
+        RunCommand(kXvfbRun + "'" + WindowBinary() + "' --mute --set first_open=1 --data-dir '" +
+                   dir.string() + "' --script '" + (dir / "play.txt").string() +
+                   "' --screenshot '" + verdictShot + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Uimanager: verdict"), std::string::npos) << r.output;
     Bitmap menu, choice, verdict;

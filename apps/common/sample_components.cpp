@@ -5,7 +5,9 @@
 
 namespace pelmora {
 
-void SampleBlinker::Start() { StartRoutine(Blink()); }
+void SampleBlinker::Start() {
+    StartRoutine(Blink());
+}
 
 Routine SampleBlinker::Blink() {
     for (int i = 0; i < count; ++i) {
@@ -34,7 +36,9 @@ void SampleContactLogger::OnTriggerEnter2D(Collider2D& other) {
         log().Info(other.gameObject().name() + " enters " + gameObject().name());
 }
 
-void SampleWalkStarter::Start() { StartRoutine(StartWalking()); }
+void SampleWalkStarter::Start() {
+    StartRoutine(StartWalking());
+}
 
 Routine SampleWalkStarter::StartWalking() {
     co_await Wait(delay);

@@ -10,7 +10,7 @@ namespace pelmora {
 /// Blinks `lamp` on and off every `interval` seconds of game time, `count` times, logging
 /// each change ("lamp on", "lamp off").
 class SampleBlinker : public Component {
-public:
+  public:
     Ref<GameObject> lamp;
     float interval = 0.5f;  ///< seconds between changes
     int count = 6;
@@ -22,20 +22,20 @@ public:
     }
     void Start() override;
 
-private:
+  private:
     Routine Blink();
 };
 
 /// Logs every 2D contact of its object: "Ball hits Ground", "Walker enters Zone".
 class SampleContactLogger : public Component {
-public:
+  public:
     void OnCollisionEnter2D(const Collision2D& collision) override;
     void OnTriggerEnter2D(Collider2D& other) override;
 };
 
 /// Starts `walker` walking (trigger "walking") after `delay` seconds.
 class SampleWalkStarter : public Component {
-public:
+  public:
     Ref<GameObject> walker;
     float delay = 0.5f;  ///< seconds before the walk starts
 
@@ -45,7 +45,7 @@ public:
     }
     void Start() override;
 
-private:
+  private:
     Routine StartWalking();
 };
 

@@ -128,13 +128,11 @@ const std::vector<CommandRow>& Commands() {
              char* endY = nullptr;
              float x = w.size() == 3 ? std::strtof(w[1].c_str(), &endX) : 0;
              float y = w.size() == 3 ? std::strtof(w[2].c_str(), &endY) : 0;
-             if (w.size() != 3 || *endX || *endY || endX == w[1].c_str() ||
-                 endY == w[2].c_str()) {
+             if (w.size() != 3 || *endX || *endY || endX == w[1].c_str() || endY == w[2].c_str()) {
                  *error = "usage: tap-at X Y";
                  return false;
              }
-             if (OverlayTapAtScreen(r.engine(), {x, y}) ||
-                 UiInput::TapAtScreen(r.engine(), {x, y}))
+             if (OverlayTapAtScreen(r.engine(), {x, y}) || UiInput::TapAtScreen(r.engine(), {x, y}))
                  return true;
              *error = "nothing at " + w[1] + " " + w[2] + " takes taps";
              return false;

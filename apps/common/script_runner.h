@@ -24,7 +24,7 @@ namespace pelmora {
 class Engine;
 
 class ScriptRunner {
-public:
+  public:
     /// `frame` runs one frame of the app (the window also draws in it).
     ScriptRunner(Engine& engine, std::ostream& out, std::function<void()> frame);
 
@@ -40,7 +40,7 @@ public:
     /// Frame time of one frame, seconds.
     double frameSeconds() const { return 1.0 / 60.0; }
 
-private:
+  private:
     Engine& engine_;
     std::ostream& out_;
     std::function<void()> frame_;
