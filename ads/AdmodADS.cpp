@@ -436,16 +436,24 @@ void AdmodADS::ShowRating() {
                     ") is missing");
         return;
     }
+    // The panel opens on its question (child 1), never on an old thank-you note (child 0).
     panel->gameObject().SetActive(true);
-    if (Transform* ask = panel->GetChild(0)) ask->gameObject().SetActive(false);
-    if (Transform* thanks = panel->GetChild(1)) thanks->gameObject().SetActive(true);
+    if (Transform* thanks = panel->GetChild(0)) thanks->gameObject().SetActive(false);
+    if (Transform* ask = panel->GetChild(1)) ask->gameObject().SetActive(true);
 }
 
 void AdmodADS::RatingClick() {
+    // The remote configuration records "RATED", so the 20th and 50th level stop asking.
+    if (FibaseRemod::instance) FibaseRemod::instance->ShowRate();
     engine().prefs().SetInt(kRATING, 0);
     engine().prefs().Flush();
     std::string link = engine().settings().GetString("ratingUrl", "");
     if (!link.empty()) engine().device().OpenUrl(link);
+    // An open panel turns from its question to its thank-you note.
+    if (Transform* panel = transform().GetChild(0); panel && panel->gameObject().activeSelf()) {
+        if (Transform* thanks = panel->GetChild(0)) thanks->gameObject().SetActive(true);
+        if (Transform* ask = panel->GetChild(1)) ask->gameObject().SetActive(false);
+    }
 }
 
 }  // namespace pelmora

@@ -111,9 +111,12 @@ class AdmodADS : public Component, public AdsLink {
 
     /// The consent flow.
     void GDPR();
-    /// Shows the rating panel (child 0 of this object).
+    /// Shows the rating panel (child 0 of this object) on its question (the panel's child 1;
+    /// its child 0, the thank-you note, hidden).
     void ShowRating();
-    /// The rate button: "RATING" = 0, flush, open the rating link.
+    /// The rate button: "RATED" = 1 through the remote configuration when it is present,
+    /// "RATING" = 0, flush, open the rating link (setting "ratingUrl"); an open panel turns to
+    /// its thank-you note.
     void RatingClick();
 
     // ---- AdsLink ------------------------------------------------------------------------

@@ -63,12 +63,22 @@ WindowEvents SdlWindow::Poll() {
                     out.backPressed = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     out.taps.push_back({float(e.button.x), float(e.button.y)});
+                    out.pointer = out.taps.back();
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    out.pointer = Vec2{float(e.motion.x), float(e.motion.y)};
                 break;
             case SDL_FINGERDOWN:
                 // Finger coordinates are 0..1 of the window.
                 out.taps.push_back({e.tfinger.x * float(width()), e.tfinger.y * float(height())});
+                out.pointer = out.taps.back();
+                break;
+            case SDL_FINGERMOTION:
+                out.pointer = Vec2{e.tfinger.x * float(width()), e.tfinger.y * float(height())};
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct WindowEvents {
     bool backPressed = false;  ///< Escape or the Android Back key went down
     bool resized = false;
     std::vector<Vec2> taps;  ///< taps (mouse down, finger down) in window pixels, top-left origin
+    /// The pointer's last position (mouse or finger, moved or pressed) in window pixels,
+    /// top-left origin; empty when it did not move.
+    std::optional<Vec2> pointer;
 };
 
 class SdlWindow {

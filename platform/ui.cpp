@@ -386,6 +386,28 @@ bool UiInput::TapAtScreen(Engine& engine, Vec2 screen, GameObject** taker) {
 
 // ---- registration -----------------------------------------------------------------
 
+void GridLayoutGroup::Arrange() {
+    int columns = std::max(1, constraintCount);
+    Vec2 step{cellSize.x + spacing.x, cellSize.y + spacing.y};
+    float left = -0.5f * float(columns - 1) * step.x;
+    int k = 0;
+    for (Transform* child : transform().children()) {
+        GameObject& o = child->gameObject();
+        if (!o.activeSelf()) continue;
+        int col = k % columns, row = k / columns;
+        ++k;
+        Vec3 p{left + float(col) * step.x, -0.5f * cellSize.y - float(row) * step.y,
+               child->localPosition().z};
+        if (child->localPosition() != p) child->SetLocalPosition(p);
+        if (!fitChildren) continue;
+        if (UiRect* rect = o.GetComponent<UiRect>(); rect && rect->size.x > 0 && rect->size.y > 0) {
+            float s = std::min(cellSize.x / rect->size.x, cellSize.y / rect->size.y);
+            Vec3 scale{s, s, 1};
+            if (child->localScale() != scale) child->SetLocalScale(scale);
+        }
+    }
+}
+
 void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Add<Canvas>("Canvas");
     registry.Add<UiRect>("UiRect");
@@ -398,6 +420,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Add<Dropdown>("Dropdown");
     registry.Add<InputField>("InputField");
     registry.Add<TapTarget>("TapTarget");
+    registry.Add<GridLayoutGroup>("GridLayoutGroup");
 }
 
 // The widgets need no per-frame work: taps arrive through UiInput and OnTap.

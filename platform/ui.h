@@ -209,6 +209,28 @@ class Slider : public Selectable {
     float value_ = 0;
 };
 
+/// Lays out the active children of its object in a grid of `constraintCount` columns, rows
+/// going down from the object's position, centred across it; inactive children take no cell.
+/// With `fitChildren`, each child is scaled so its UiRect fits its cell (the level-select list
+/// copies one entry 60 times and lets the grid place them).
+class GridLayoutGroup : public Component {
+  public:
+    Vec2 cellSize{200, 200};  ///< canvas units
+    Vec2 spacing{0, 0};       ///< canvas units between cells
+    int constraintCount = 4;  ///< columns
+    bool fitChildren = true;
+
+    void Fields(FieldVisitor& v) override {
+        v.Field("cellSize", cellSize);
+        v.Field("spacing", spacing);
+        v.Field("constraintCount", constraintCount);
+        v.Field("fitChildren", fitChildren);
+    }
+    void LateUpdate() override { Arrange(); }
+    /// Places the children now (also done after every frame's updates).
+    void Arrange();
+};
+
 /// A scroll position 0..1 (1 is the top of a vertical list) with a handle of `size`.
 class Scrollbar : public Selectable {
   public:

@@ -1,5 +1,6 @@
 #include "services/FibaseRemod.h"
 
+#include "ads/AdmodADS.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -150,7 +151,12 @@ void FibaseRemod::SetLabel() {
 }
 
 void FibaseRemod::OnshowRate() {
-    if (rate) rate->SetActive(true);
+    if (rate) {
+        rate->SetActive(true);
+        return;
+    }
+    // No panel of this scene's own: the ad manager's rating panel shows over any scene.
+    if (AdmodADS::instance) AdmodADS::instance->ShowRating();
 }
 
 void FibaseRemod::ShowRate() {

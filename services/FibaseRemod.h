@@ -44,7 +44,7 @@ class FibaseRemod : public Component {
     void Update() override;
     void OnDestroy() override;
 
-    /// Shows the rating prompt panel.
+    /// Shows the rating prompt panel; without one of its own, the ad manager's rating panel.
     void OnshowRate();
     /// The rate action: records "RATED" = 1 unless `isShowrate` is off.
     void ShowRate();

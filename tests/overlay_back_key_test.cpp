@@ -11,6 +11,7 @@
 #include "platform/leaderboards.h"
 #include "platform/overlays.h"
 #include "platform/ui.h"
+#include "play/AndroidBackButton.h"
 
 namespace pelmora::testing {
 namespace {
@@ -20,6 +21,7 @@ class OverlayBackKeyTest : public GameStateTest {
     void SetUp() override {
         GameStateTest::SetUp();
         engine->settings().SetJson("adsAutoComplete", false);
+        engine->registry().Add<AndroidBackButton>("AndroidBackButton");
         // A scene Back button (the pause panel's, say): it must stay quiet while an overlay
         // takes the key.
         LoadScene(nlohmann::json::parse(R"([
@@ -35,7 +37,8 @@ class OverlayBackKeyTest : public GameStateTest {
     /// Loads and shows a full-screen ad of `format` on `network`; its result lands in `result`.
     void ShowAd(const char* network, AdFormat format) {
         AdId id = 0;
-        Network(network).Load(format, "local/unit", [&](AdId got, const std::string&) { id = got; });
+        Network(network).Load(format, "local/unit",
+                              [&](AdId got, const std::string&) { id = got; });
         Run(1.2);
         ASSERT_NE(id, 0);
         Network(network).Show(id, [this](AdShowResult r) { result = r; });

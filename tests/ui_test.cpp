@@ -226,5 +226,35 @@ TEST(UiWidgets, SceneListenersSendTheirMessage) {
     EXPECT_EQ(engine->Find("Menu")->GetComponent<TapCounter>()->lastMode, 3);
 }
 
+// The level-select list copies one entry many times and relies on the grid to place them:
+// hidden entries take no cell and every entry is scaled into its cell.
+TEST(UiWidgets, GridLayoutPlacesActiveChildrenInRowsAndFitsThem) {
+    auto engine = MakeEngine();
+    GameObject* list = engine->CreateObject("List");
+    auto* grid = list->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {100, 50};
+    grid->spacing = {10, 5};
+    grid->constraintCount = 3;
+    std::vector<GameObject*> entries;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* e = engine->CreateObject("Entry" + std::to_string(i), &list->transform());
+        e->AddComponent<UiRect>()->size = {200, 200};
+        entries.push_back(e);
+    }
+    entries[1]->SetActive(false);
+    engine->Frame(1.0f / 60.0f);
+
+    const struct {
+        int entry;
+        Vec3 position;
+    } cases[] = {
+        {0, {-110, -25, 0}}, {2, {0, -25, 0}}, {3, {110, -25, 0}}, {4, {-110, -80, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(entries[size_t(c.entry)]->transform().localPosition(), c.position);
+        EXPECT_EQ(entries[size_t(c.entry)]->transform().localScale(), Vec3(0.25f, 0.25f, 1));
+    }
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -37,6 +37,7 @@
 #include "platform/sdl_text.h"
 #include "platform/sdl_window.h"
 #include "platform/ui.h"
+#include "play/MopsePosition.h"
 
 using namespace pelmora;
 
@@ -209,6 +210,9 @@ struct App {
         WindowEvents ev = window->Poll();
         if (ev.quit) quit = true;
         if (auto* d = device()) d->SetBackKeyDown(ev.backPressed);
+        // The tutorial's pointer-following object reads the pointer in engine screen pixels.
+        if (Vec2 at; ev.pointer && renderer->WindowToScreen(*engine, *ev.pointer, &at))
+            MopsePosition::SetPointer(at);
         for (Vec2 tap : ev.taps) {
             Vec2 screen;
             if (!renderer->WindowToScreen(*engine, tap, &screen)) continue;
