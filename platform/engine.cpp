@@ -5,7 +5,6 @@
 
 #include "platform/device.h"
 #include "platform/files.h"
-#include "platform/overlays.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
 
@@ -84,8 +83,9 @@ void Engine::Frame(float realDeltaSeconds) {
     float scaled = realDeltaSeconds * time_.timeScale;
     time_.deltaTime = scaled;
     time_.time += scaled;
-    // A full-screen ad or leaderboard overlay takes the Back key before the scene reads it.
-    if (device_ && device_->BackKeyDown() && OverlayBackKey(*this)) device_->ConsumeBackKey();
+    // Something over the scene (a full-screen ad) may take the Back key before the scene reads it.
+    if (backKeyFilter_ && device_ && device_->BackKeyDown() && backKeyFilter_(*this))
+        device_->ConsumeBackKey();
 
     // 2. Physics steps for the accumulated game time.
     fixedAccumulator_ += scaled;

@@ -2,8 +2,8 @@
 //
 // One frame, Engine::Frame(realDeltaSeconds), runs in this order:
 //   1. Clocks: real time advances by the frame time, game time by frame time x time scale.
-//      A Back key press over a full-screen ad or leaderboard overlay closes it and reads up
-//      for the rest of the frame (OverlayBackKey, platform/overlays.h).
+//      While the Back key is down the Back-key filter runs first; when it takes the key (a
+//      full-screen ad closing, see platform/overlays.h) the key reads up for this frame.
 //   2. Physics: for each fixed step (fixedDeltaTime, 0.02 s by default) that the accumulated
 //      game time covers: FixedUpdate of every component, then each system's OnFixedStep (the 2D
 //      world steps and delivers its contact callbacks right after the step). Time scale 0
@@ -120,6 +120,12 @@ class Engine {
         for (auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
+    }
+
+    /// Runs at the start of every frame in which the Back key went down; returning true
+    /// takes the key, which then reads up for the rest of the frame.
+    void SetBackKeyFilter(std::function<bool(Engine&)> filter) {
+        backKeyFilter_ = std::move(filter);
     }
 
     // ---- the frame -------------------------------------------------------------------
@@ -263,6 +269,7 @@ class Engine {
     uint64_t invokeSeq_ = 0;
     double fixedAccumulator_ = 0;
 
+    std::function<bool(Engine&)> backKeyFilter_;
     std::string sceneName_;
     std::string pendingScene_;
     std::shared_ptr<SceneLoadOperation> pendingAsync_;

@@ -1,5 +1,7 @@
 #include "platform/platform_components.h"
 
+#include "platform/engine.h"
+#include "platform/overlays.h"
 #include "platform/registry.h"
 
 namespace pelmora {
@@ -20,6 +22,8 @@ void InstallPlatformSystems(Engine& engine) {
     InstallUi(engine);
     InstallAudio(engine);
     InstallRender(engine);
+    // A full-screen ad or leaderboard overlay closes on Back before the scene sees the key.
+    engine.SetBackKeyFilter(OverlayBackKey);
 }
 
 }  // namespace pelmora
