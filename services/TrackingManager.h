@@ -10,10 +10,13 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/scene_singleton.h"
 
 namespace pelmora {
 
-class TrackingManager : public Component {
+// A scene holds at most one (a second one removes itself); its operations are class-wide, so
+// callers need no instance.
+class TrackingManager : public SceneSingleton<TrackingManager> {
   public:
     /// The placement id of the last rewarded video paid (a `RewardIDPelmora` value), written
     /// by the ad manager.
