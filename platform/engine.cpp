@@ -66,6 +66,7 @@ Engine::~Engine() {
 
 void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) {
     prefs_ = std::move(prefs);
+    prefs_->SetLog(&log_);
 }
 void Engine::SetDataFolder(std::unique_ptr<DataFolder> folder) {
     data_ = std::move(folder);
@@ -133,6 +134,15 @@ void Engine::Frame(float realDeltaSeconds) {
         }
     }
     for (auto& s : systems_) s->OnLateFrame(scaled);
+
+    // A save that failed (a full disk) is tried again every few real seconds, so progress
+    // reaches the disk as soon as there is room, even if the game never flushes again.
+    if (!prefs_->saveFailing()) {
+        saveRetryAt_ = time_.unscaledTime + kSaveRetrySeconds;
+    } else if (time_.unscaledTime + 1e-9 >= saveRetryAt_) {
+        prefs_->RetryFailedSave();
+        saveRetryAt_ = time_.unscaledTime + kSaveRetrySeconds;
+    }
 
     // 8. Destruction.
     for (size_t i = 0; i < delayedDestroys_.size();) {

@@ -100,7 +100,10 @@ class Engine {
     Settings& settings() { return settings_; }
     /// The stored keys. Always present (an in-memory store until SetPrefs gives a file).
     PrefsStore& prefs() { return *prefs_; }
+    /// Replaces the store; its failures go to this engine's log, and a failed save is retried
+    /// every kSaveRetrySeconds of real time at the end of a frame.
     void SetPrefs(std::unique_ptr<PrefsStore> prefs);
+    static constexpr double kSaveRetrySeconds = 2.0;
     /// The app's data folder.
     DataFolder& data() { return *data_; }
     void SetDataFolder(std::unique_ptr<DataFolder> folder);
@@ -268,6 +271,7 @@ class Engine {
     double inheritGame_ = -1, inheritReal_ = -1;  // due times a nested routine starts from
     uint64_t invokeSeq_ = 0;
     double fixedAccumulator_ = 0;
+    double saveRetryAt_ = 0;  // real time of the next retry while a save fails
 
     std::function<bool(Engine&)> backKeyFilter_;
     std::string sceneName_;

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/save_faults.h"
+
 namespace pelmora {
 namespace {
 
@@ -38,12 +40,54 @@ bool HasParentSegment(std::string_view path) {
     return false;
 }
 
-// fsync on the folder makes a rename inside it durable.
-void SyncFolder(const std::string& folder) {
+// The calls below go through the save fault counters, so tests can fail any one of them.
+ssize_t Write(int fd, const void* data, size_t size) {
+    if (SaveFaults::ShouldFail(SaveOp::Write)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+int Sync(int fd) {
+    if (SaveFaults::ShouldFail(SaveOp::Sync)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+int Rename(const char* from, const char* to) {
+    if (SaveFaults::ShouldFail(SaveOp::Rename)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+// Writes all of `text` to `fd`, retrying short writes; false with errno set on failure.
+bool WriteAll(int fd, std::string_view text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = Write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+// fsync on the folder makes a rename inside it durable. False with errno set when the sync
+// fails; a file system that cannot sync folders at all (EINVAL) counts as done.
+bool SyncFolder(const std::string& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return false;
+    bool ok = Sync(fd) == 0 || errno == EINVAL;
+    int e = errno;
     ::close(fd);
+    errno = e;
+    return ok;
 }
 
 // The full path to write `relativePath` at, its parent folder created and stored in `folder`;
@@ -144,31 +188,27 @@ bool DataFolder::WriteText(std::string_view relativePath, std::string_view text,
         SetError(error, "files " + path + ": cannot create " + temp + ": " + std::strerror(errno));
         return false;
     }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        int e = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        SetError(error, "files " + path + ": cannot open " + temp + ": " + std::strerror(e));
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = ok && std::fflush(file) == 0;
-    ok = ok && ::fsync(::fileno(file)) == 0;
+    bool ok = WriteAll(fd, text) && Sync(fd) == 0;
     int e = errno;
-    ok = (std::fclose(file) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(temp.c_str());
         SetError(error, "files " + path + ": cannot write: " + std::strerror(e));
         return false;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (Rename(temp.c_str(), path.c_str()) != 0) {
         e = errno;
         ::unlink(temp.c_str());
         SetError(error, "files " + path + ": cannot replace: " + std::strerror(e));
         return false;
     }
-    SyncFolder(folder);
+    // The new text is in place, but until the folder is synced a power cut may bring the old
+    // file back: report that as a failed save.
+    if (!SyncFolder(folder)) {
+        SetError(error,
+                 "files " + path + ": cannot sync folder " + folder + ": " + std::strerror(errno));
+        return false;
+    }
     return true;
 }
 
@@ -182,19 +222,13 @@ bool DataFolder::AppendText(std::string_view relativePath, std::string_view text
         SetError(error, "files " + path + ": cannot open for appending: " + std::strerror(errno));
         return false;
     }
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int e = errno;
-            ::close(fd);
-            SetError(error, "files " + path + ": cannot append: " + std::strerror(e));
-            return false;
-        }
-        done += size_t(n);
+    if (!WriteAll(fd, text)) {
+        int e = errno;
+        ::close(fd);
+        SetError(error, "files " + path + ": cannot append: " + std::strerror(e));
+        return false;
     }
-    bool ok = ::fsync(fd) == 0;
+    bool ok = Sync(fd) == 0;
     int e = errno;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {

@@ -4,15 +4,30 @@
 // svalue TEXT) with kind 0 = int, 1 = float, 2 = string. The database uses the rollback
 // journal with synchronous=FULL: a commit is durable once Flush returns, and a transaction cut
 // short by a crash is rolled back from the hot journal the next time the file is opened.
+//
+// Recovery: a file that SQLite calls not a database or corrupt, that fails PRAGMA quick_check,
+// that is 0 bytes long or that holds a row the store cannot read is damaged. It is renamed
+// aside together with its journal (a hot journal must never be played back onto a restored
+// file), and the good copy is copied into its place.
 #include "platform/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
+
+#include "platform/log.h"
+#include "platform/save_faults.h"
 
 namespace pelmora {
 namespace {
@@ -40,6 +55,111 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// True when the last failure on `db` means the file's contents are damaged.
+bool IsDamage(sqlite3* db) {
+    int rc = sqlite3_extended_errcode(db) & 0xff;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+void LogError(Log* log, const std::string& text) {
+    if (log) log->Error(text);
+}
+void LogInfo(Log* log, const std::string& text) {
+    if (log) log->Info(text);
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// Renames with the save fault hook in front, errno set on failure.
+bool RenameFile(const std::string& from, const std::string& to) {
+    if (SaveFaults::ShouldFail(SaveOp::Rename)) {
+        errno = EIO;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void SyncFolderOf(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// "20240305-142536": the UTC time now, for the names of files moved aside.
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    ::gmtime_r(&now, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &tm);
+    return buffer;
+}
+
+// Renames `path` (and its rollback journal, if any) to path + `suffix` + a time stamp, made
+// unique with "-2", "-3"... Fills `aside` with the new name.
+bool MoveAside(const std::string& path, const std::string& suffix, std::string* aside,
+               std::string* error) {
+    std::string base = path + suffix + UtcStamp();
+    std::string target = base;
+    for (int n = 2; Exists(target) || Exists(target + "-journal"); ++n)
+        target = base + "-" + std::to_string(n);
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        SetError(error, std::strerror(errno));
+        return false;
+    }
+    if (Exists(path + "-journal") &&
+        ::rename((path + "-journal").c_str(), (target + "-journal").c_str()) != 0) {
+        // The damaged file is already aside; a journal left behind would be played back onto
+        // whatever takes its place, so it goes too.
+        ::unlink((path + "-journal").c_str());
+    }
+    SyncFolderOf(path);
+    *aside = target;
+    return true;
+}
+
+// Copies `from` over `to` through a synced temporary file and a rename.
+bool CopyFile(const std::string& from, const std::string& to, std::string* error) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        SetError(error, "cannot read " + from + ": " + std::strerror(errno));
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    std::string temp = to + ".restore.tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, "cannot create " + temp + ": " + std::strerror(errno));
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    int e = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), to.c_str()) != 0) {
+        if (ok) e = errno;
+        ::unlink(temp.c_str());
+        SetError(error, "cannot write " + to + ": " + std::strerror(e));
+        return false;
+    }
+    SyncFolderOf(to);
+    return true;
+}
+
 }  // namespace
 
 std::string PrefsStore::Entry::ValueText() const {
@@ -62,7 +182,8 @@ std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
     return store;
 }
 
-std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, std::string* error) {
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, std::string* error,
+                                             Log* log) {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) {
         std::error_code ec;
@@ -72,6 +193,78 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, std::strin
                                 ec.message());
             return nullptr;
         }
+    }
+    const std::string good = path + kGoodSuffix;
+    std::string why;
+
+    // A store file that vanished while its good copy stayed is progress lost, not a new
+    // player: bring the copy back (a damaged copy is handled below like any damaged file).
+    if (!Exists(path) && !Exists(path + "-journal") && Exists(good)) {
+        if (CopyFile(good, path, &why))
+            LogError(log,
+                     "prefs " + path + ": the store file was missing; restored it from " + good);
+        else
+            LogError(log, "prefs " + path + ": the store file is missing and the good copy " +
+                              "cannot be restored: " + why);
+    }
+
+    bool damaged = false;
+    auto store = OpenFile(path, &damaged, &why);
+    if (store || !damaged) {
+        if (!store) SetError(error, why);
+        if (store) store->log_ = log;
+        return store;
+    }
+
+    std::string aside, moveError;
+    if (!MoveAside(path, kBrokenSuffix, &aside, &moveError)) {
+        SetError(error, why + "; the damaged file cannot be moved aside: " + moveError);
+        return nullptr;
+    }
+    LogError(log, why + "; moved the damaged file to " + aside);
+
+    if (Exists(good)) {
+        std::string goodWhy;
+        if (CopyFile(good, path, &goodWhy)) {
+            bool goodDamaged = false;
+            store = OpenFile(path, &goodDamaged, &goodWhy);
+            if (store) {
+                LogInfo(log, "prefs " + path + ": restored the stored keys from " + good);
+                store->log_ = log;
+                return store;
+            }
+            ::unlink(path.c_str());
+            ::unlink((path + "-journal").c_str());
+        }
+        std::string goodAside;
+        if (MoveAside(good, kBrokenSuffix, &goodAside, &moveError))
+            LogError(log, "prefs " + path + ": the good copy cannot be used (" + goodWhy +
+                              "); moved it to " + goodAside);
+        else
+            LogError(log, "prefs " + path + ": the good copy cannot be used: " + goodWhy);
+    }
+
+    store = OpenFile(path, &damaged, &why);
+    if (!store) {
+        SetError(error, why);
+        return nullptr;
+    }
+    LogError(log, "prefs " + path + ": no usable good copy; starting with an empty store");
+    store->log_ = log;
+    return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path, bool* damaged,
+                                                 std::string* error) {
+    *damaged = false;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 &&
+        !ec) {
+        // SQLite would take an empty file for a new database; a store that was ever opened
+        // holds at least its table, so this is a store that lost its contents.
+        *damaged = true;
+        SetError(error, "prefs " + path + ": the store file is empty (0 bytes)");
+        return nullptr;
     }
 
     std::unique_ptr<PrefsStore> store(new PrefsStore());
@@ -86,19 +279,47 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, std::strin
     }
     sqlite3_busy_timeout(store->db_, 2000);
     sqlite3* db = store->db_;
-    if (!Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", path, error) ||
-        !Exec(db,
+    auto failed = [&]() -> std::unique_ptr<PrefsStore> {
+        *damaged = IsDamage(db);
+        return nullptr;
+    };
+    if (!Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", path, error))
+        return failed();
+
+    // quick_check walks every page of the tree: damage that a plain read of the table might
+    // step around is found here, before a good copy could be taken of it.
+    {
+        Statement check;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr) != SQLITE_OK) {
+            SetError(error, "prefs " + path + ": " + sqlite3_errmsg(db));
+            return failed();
+        }
+        rc = sqlite3_step(check.stmt);
+        if (rc != SQLITE_ROW) {
+            SetError(error, "prefs " + path + ": cannot check: " + sqlite3_errmsg(db));
+            return failed();
+        }
+        const unsigned char* verdict = sqlite3_column_text(check.stmt, 0);
+        std::string text = verdict ? reinterpret_cast<const char*>(verdict) : "";
+        if (text != "ok") {
+            SetError(error, "prefs " + path + ": the store is damaged: " + text);
+            *damaged = true;
+            return nullptr;
+        }
+    }
+
+    if (!Exec(db,
               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
               "ivalue INTEGER, fvalue REAL, svalue TEXT)",
               path, error)) {
-        return nullptr;
+        return failed();
     }
 
     Statement select;
     if (sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, fvalue, svalue FROM prefs", -1,
                            &select.stmt, nullptr) != SQLITE_OK) {
         SetError(error, "prefs " + path + ": " + sqlite3_errmsg(db));
-        return nullptr;
+        return failed();
     }
     while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
         const unsigned char* keyText = sqlite3_column_text(select.stmt, 0);
@@ -110,6 +331,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, std::strin
             if (value < INT_MIN || value > INT_MAX) {
                 SetError(error, "prefs " + path + ": key \"" + key + "\": ivalue " +
                                     std::to_string(value) + " is outside the 32-bit range");
+                *damaged = true;
                 return nullptr;
             }
             store->values_.emplace(std::move(key), static_cast<int>(value));
@@ -124,12 +346,13 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, std::strin
         } else {
             SetError(error, "prefs " + path + ": key \"" + key + "\": unknown kind " +
                                 std::to_string(kind));
+            *damaged = true;
             return nullptr;
         }
     }
     if (rc != SQLITE_DONE) {
         SetError(error, "prefs " + path + ": cannot read: " + sqlite3_errmsg(db));
-        return nullptr;
+        return failed();
     }
     return store;
 }
@@ -229,13 +452,37 @@ bool PrefsStore::Flush(std::string* error) {
         clearAll_ = false;
         return true;
     }
+    std::string why;
+    if (WritePending(&why)) {
+        if (saveFailing_)
+            LogInfo(log_, "prefs " + path_ + ": the stored keys are saved again (after " +
+                              std::to_string(failedFlushes_) + " failed attempts)");
+        saveFailing_ = false;
+        failedFlushes_ = 0;
+        lastSaveError_.clear();
+        return true;
+    }
+    // Whatever the transaction did is undone; the changes stay pending in memory.
+    if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!saveFailing_) LogError(log_, why + " (progress is kept in memory and saving is retried)");
+    saveFailing_ = true;
+    ++failedFlushes_;
+    lastSaveError_ = why;
+    SetError(error, why);
+    return false;
+}
 
+bool PrefsStore::RetryFailedSave() {
+    return !saveFailing_ || Flush();
+}
+
+bool PrefsStore::WritePending(std::string* error) {
     // BEGIN IMMEDIATE takes the write lock up front, so the transaction cannot fail half way
     // for lack of a lock.
     if (!Exec(db_, "BEGIN IMMEDIATE", path_, error)) return false;
     auto fail = [&](const std::string& what) {
         SetError(error, "prefs " + path_ + ": " + what + ": " + sqlite3_errmsg(db_));
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };
     if (clearAll_ && sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -278,6 +525,51 @@ bool PrefsStore::Flush(std::string* error) {
         return fail("cannot commit");
     dirty_.clear();
     clearAll_ = false;
+    return true;
+}
+
+bool PrefsStore::KeepGoodCopy(std::string* error) {
+    if (inMemory_) return true;
+    if (!db_) {
+        SetError(error, "prefs " + path_ + ": the store is closed");
+        return false;
+    }
+    const std::string good = path_ + kGoodSuffix;
+    const std::string temp = good + ".tmp";
+    ::unlink(temp.c_str());
+    ::unlink((temp + "-journal").c_str());
+    sqlite3* copy = nullptr;
+    std::string why;
+    int rc =
+        sqlite3_open_v2(temp.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_exec(copy, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main")) {
+            rc = sqlite3_backup_step(backup, -1);
+            int finish = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) rc = finish;
+        } else {
+            rc = sqlite3_errcode(copy);
+        }
+        if (rc != SQLITE_OK) why = sqlite3_errmsg(copy);
+    } else {
+        why = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+    }
+    if (copy && sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) {
+        rc = SQLITE_ERROR;
+        why = "cannot close the copy";
+    }
+    if (rc == SQLITE_OK && !RenameFile(temp, good)) {
+        rc = SQLITE_ERROR;
+        why = std::string("cannot rename it into place: ") + std::strerror(errno);
+    }
+    if (rc != SQLITE_OK) {
+        ::unlink(temp.c_str());
+        ::unlink((temp + "-journal").c_str());
+        SetError(error, "prefs " + path_ + ": cannot keep a good copy in " + good + ": " + why);
+        return false;
+    }
+    SyncFolderOf(good);
     return true;
 }
 

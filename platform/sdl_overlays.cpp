@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/leaderboards.h"
+#include "platform/prefs.h"
 #include "platform/sdl_painter.h"
 #include "platform/sdl_text.h"
 
@@ -240,12 +241,27 @@ void DrawLeaderboard(Ctx& c) {
     c.CloseControl();
 }
 
+/// The strip along the top that tells the player their progress is not being saved (the disk
+/// is full or failing); it stays up until a save gets through.
+void DrawSaveNotice(Ctx& c, const Screen& screen) {
+    const float h = 150;
+    OverlayRect strip{0, float(screen.height) - h, float(screen.width), h};
+    float x, y, w, hh;
+    c.map.Box(strip, &x, &y, &w, &hh);
+    c.paint.FillConvex(Painter::RoundRect(x, y, w, hh, 0), Color{0.62f, 0.08f, 0.1f, 0.94f});
+    c.LabelAt("Progress cannot be saved", {40, strip.y + h * 0.45f, strip.w - 80, h * 0.5f}, 50,
+              Color{1, 1, 1, 1}, true);
+    c.LabelAt("Free some space on the device; saving is retried",
+              {40, strip.y + 10, strip.w - 80, h * 0.42f}, 36, Color{1, 0.9f, 0.9f, 1});
+}
+
 }  // namespace
 
 void DrawOverlays(Engine& engine, SDL_Renderer* renderer, SdlText& text, const Viewport& vp) {
     ActiveOverlay top = TopOverlay(engine);
     bool banner = BannerShown(engine);
-    if (top.kind == OverlayKind::None && !banner) return;
+    bool saveNotice = engine.prefs().saveFailing();
+    if (top.kind == OverlayKind::None && !banner && !saveNotice) return;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     Painter paint(renderer);
     Screen screen = ScreenOf(engine);
@@ -273,6 +289,7 @@ void DrawOverlays(Engine& engine, SDL_Renderer* renderer, SdlText& text, const V
             DrawLeaderboard(c);
             break;
     }
+    if (saveNotice) DrawSaveNotice(c, screen);
 }
 
 }  // namespace pelmora

@@ -239,18 +239,15 @@ TEST_F(PrefsFileTest, FlushWithNothingChangedLeavesTheFileAlone) {
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
 }
 
-TEST_F(PrefsFileTest, OpenRefusesWhatIsNotAStore) {
-    fs::create_directories(dir_ + "/folder");
-    {
-        std::ofstream junk(dir_ + "/junk.db", std::ios::binary);
-        junk << std::string(4096, 'x');
-    }
-    for (const std::string& path : {dir_ + "/folder", dir_ + "/junk.db"}) {
-        SCOPED_TRACE(path);
-        std::string error;
-        EXPECT_EQ(PrefsStore::Open(path, &error), nullptr);
-        EXPECT_NE(error.find(path), std::string::npos) << error;
-    }
+TEST_F(PrefsFileTest, OpenRefusesAPathItCannotOpenAndLeavesItAlone) {
+    // A folder where the file should be is not a damaged store: nothing is moved or created.
+    std::string path = dir_ + "/folder";
+    fs::create_directories(path);
+    std::string error;
+    EXPECT_EQ(PrefsStore::Open(path, &error), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 // A child process flushes rounds of 200 keys that all hold the round number, as fast as it

@@ -8,6 +8,7 @@
 #include "platform/platform_components.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
+#include "platform/save_faults.h"
 
 namespace pelmora {
 
@@ -43,12 +44,23 @@ std::unique_ptr<Engine> CreateEngine(const AppOptions& options, std::string* err
     std::string dataDir = options.dataDir.empty() ? DataFolderFromEnvironment() : options.dataDir;
     engine->SetDataFolder(std::make_unique<DataFolder>(dataDir));
     std::string err;
-    auto prefs = PrefsStore::Open(dataDir + "/prefs.db", &err);
+    // A debug setting that makes a save fail ("write:N", "sync:N", "rename:N", "+" for every
+    // later one): the fault VFS must be in place before the store opens, and the fault is
+    // armed once the start-up copy is taken, so it counts the session's own saves.
+    std::string saveFault = engine->settings().GetString("debugSaveFault", "");
+    if (!saveFault.empty()) SaveFaults::InstallSqliteVfs();
+    auto prefs = PrefsStore::Open(dataDir + "/prefs.db", &err, &engine->log());
     if (!prefs) {
         if (error) *error = "the stored keys cannot be opened: " + err;
         return nullptr;
     }
+    // The store opened and passed its check: it is the last-known-good copy from now on.
+    if (!prefs->KeepGoodCopy(&err)) engine->log().Error(err);
     engine->SetPrefs(std::move(prefs));
+    if (!saveFault.empty() && !SaveFaults::Configure(saveFault, &err)) {
+        if (error) *error = "--setting debugSaveFault: " + err;
+        return nullptr;
+    }
     for (const auto& s : options.prefsSeeds) {
         auto eq = s.find('=');
         if (eq == std::string::npos || eq == 0) {

@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
+#include "platform/prefs.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
 #include "play/Managerlv.h"
@@ -289,6 +290,10 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
     }
 
     r.hash = SceneStateHash(*engine);
+    // The level's progress must reach the disk: a save that failed and never recovered fails
+    // the report even if nothing else went wrong.
+    if (std::string saveError; !engine->prefs().Flush(&saveError))
+        failed("progress could not be saved: " + saveError);
     for (const LogLine& line : engine->log().Errors()) r.errors.push_back(line.text);
     return r;
 }

@@ -124,6 +124,15 @@ std::unique_ptr<Engine> MakeEngine(const Args& a, bool freshData) {
     return engine;
 }
 
+// The last flush of a session; false (with a line on stderr) when progress could not be saved
+// and the failure never recovered.
+bool FinalSave(Engine& engine) {
+    std::string error;
+    if (engine.prefs().Flush(&error)) return true;
+    std::fprintf(stderr, "pelmora-sim: progress could not be saved: %s\n", error.c_str());
+    return false;
+}
+
 // One headless frame: a fixed 1/60 s, and the device clock follows it.
 struct HeadlessClock {
     Engine& engine;
@@ -173,7 +182,8 @@ int Run(const Args& a) {
         for (GameObject* root : engine->roots())
             std::printf("%s\n", DumpObject(*root).dump().c_str());
     }
-    return engine->log().Errors().empty() ? 0 : 1;
+    bool saved = FinalSave(*engine);
+    return saved && engine->log().Errors().empty() ? 0 : 1;
 }
 
 int Play(const Args& a) {
@@ -200,8 +210,8 @@ int Play(const Args& a) {
         }
         ok = runner.Run(in);
     }
-    engine->prefs().Flush();
-    return ok && engine->log().Errors().empty() ? 0 : 1;
+    bool saved = FinalSave(*engine);
+    return ok && saved && engine->log().Errors().empty() ? 0 : 1;
 }
 
 int Prefs(const Args& a) {

@@ -419,7 +419,10 @@ int main(int argc, char** argv) {
             if (spare > 0.001) app.window->Sleep(spare);
         }
     }
-    engine.prefs().Flush();
+    if (std::string saveError; !engine.prefs().Flush(&saveError)) {
+        std::fprintf(stderr, "pelmora: progress could not be saved: %s\n", saveError.c_str());
+        if (rc == 0) rc = 1;
+    }
     if (a.stats) app.stats.Print(app.renderer->lastShapeCount());
     app.audio.Detach(engine);
     if (rc == 0 && !engine.log().Errors().empty()) rc = 1;
