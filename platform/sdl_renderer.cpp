@@ -85,39 +85,6 @@ Look LookOf(const GameObject& character) {
     return k;
 }
 
-/// The colour of a button or panel named for its look ("button_play", "panel_resultpanel");
-/// `fallback` for other names.
-Color NamedWidgetColor(const std::string& sprite, Color fallback) {
-    struct Row {
-        const char* name;
-        Color color;
-    };
-    static const Row kRows[] = {
-        {"button_play", {0.3f, 0.76f, 0.36f, 1}},
-        {"button_next", {0.3f, 0.76f, 0.36f, 1}},
-        {"button_resume", {0.3f, 0.76f, 0.36f, 1}},
-        {"button_home", {0.36f, 0.6f, 0.95f, 1}},
-        {"button_pause", {1.0f, 0.7f, 0.25f, 1}},
-        {"button_watchads", {0.62f, 0.42f, 0.9f, 1}},
-        {"button_nothanks", {0.72f, 0.72f, 0.77f, 1}},
-        {"button_continuebyad", {1.0f, 0.62f, 0.25f, 1}},
-        {"panel_resultpanel", {1.0f, 0.95f, 0.84f, 1}},
-        {"panel_pausepanel", {1.0f, 0.95f, 0.84f, 1}},
-        {"panel_paneltrue", {0.72f, 0.9f, 0.66f, 1}},
-    };
-    for (const Row& r : kRows)
-        if (sprite == r.name) return r.color;
-    if (sprite.rfind("panel_", 0) == 0) return {1.0f, 0.86f, 0.45f, 0.96f};
-    if (sprite.rfind("button_", 0) == 0) return {0.98f, 0.78f, 0.3f, 1};
-    return fallback;
-}
-
-/// True when `o` is a grave marker (a copy of the "rip" template).
-bool IsGrave(const GameObject& o) {
-    const std::string& n = o.name();
-    return n == "rip" || n.rfind("rip(", 0) == 0 || n.rfind("rip ", 0) == 0 || n == "Rip";
-}
-
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -195,6 +162,7 @@ Vec2 SdlRenderer::WindowToWorld(Engine& engine, Vec2 window) const {
 
 void SdlRenderer::Draw(Engine& engine) {
     SDL_Renderer* r = window_.renderer();
+    if (!art_->loaded()) art_->LoadPictures(engine.content(), &engine.log());
     SDL_SetRenderDrawColor(r, 24, 20, 36, 255);
     SDL_RenderClear(r);
     View v;
@@ -337,7 +305,7 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
     for (SpriteRenderer* sr : engine.FindObjectsOfType<SpriteRenderer>()) {
         if (!sr->isActiveAndEnabled()) continue;
         if (sr->sortingOrder >= kOverlayOrder) continue;  // drawn above the UI
-        bool named = !sr->sprite.empty() && SpriteArt::Knows(sr->sprite);
+        bool named = !sr->sprite.empty() && art_->Knows(sr->sprite);
         if (sr->shape == SpriteShape::None && !named) continue;
         anyRenderer = true;
         Transform& tr = sr->transform();
@@ -359,43 +327,6 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                 // Moving pictures (an icon's pop) are drawn directly, resting ones cached.
                 art_->Draw(sr->sprite, a.x, a.y, w, h, sr->color);
             });
-            continue;
-        }
-        if (IsGrave(go)) {
-            add(
-                sr->sortingOrder, tr.position().z,
-                [&, sr, &tr = tr] {
-                    // A rounded headstone on a grass tuft, "RIP" carved in it.
-                    Vec2 mn, mx;
-                    sr->Bounds(&mn, &mx);
-                    Vec2 a = v.ToPx({mn.x, mx.y, 0}), b = v.ToPx({mx.x, mn.y, 0});
-                    float w = b.x - a.x, h = b.y - a.y;
-                    Color stone = Soften(Mix(sr->color, {0.7f, 0.72f, 0.78f, 1}, 0.4f));
-                    std::vector<Vec2> pts;
-                    for (int i = 0; i <= 12; ++i) {
-                        float ang = kPi + kPi * float(i) / 12.0f;
-                        pts.push_back({a.x + w * 0.5f + std::cos(ang) * w * 0.5f,
-                                       a.y + w * 0.5f + std::sin(ang) * w * 0.5f});
-                    }
-                    pts.push_back({b.x, b.y});
-                    pts.push_back({a.x, b.y});
-                    paint.FillConvexOutlined(pts, stone, Darker(stone, 0.45f), outlineW);
-                    paint.Ellipse({a.x + w * 0.5f, b.y}, w * 0.75f, h * 0.09f, 0,
-                                  {0.45f, 0.72f, 0.38f, 1});
-                    TextStyle st;
-                    st.sizePx = w * 0.36f;
-                    st.color = Darker(stone, 0.4f);
-                    st.bold = true;
-                    st.wrap = false;
-                    text_.Draw("RIP", a.x, a.y + h * 0.2f, w, h * 0.35f, st);
-                    paint.Capsule({a.x + w * 0.5f, a.y + h * 0.6f},
-                                  {a.x + w * 0.5f, a.y + h * 0.85f}, std::max(1.0f, w * 0.04f),
-                                  Darker(stone, 0.5f));
-                    paint.Capsule({a.x + w * 0.38f, a.y + h * 0.68f},
-                                  {a.x + w * 0.62f, a.y + h * 0.68f}, std::max(1.0f, w * 0.04f),
-                                  Darker(stone, 0.5f));
-                },
-                false);
             continue;
         }
         if (ragdollOf) {
@@ -726,8 +657,7 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
         add(20, -1000, [&, pe] {
             Vec2 c = v.ToPx(pe->transform().position());
             GameObject& go = pe->gameObject();
-            std::string kind = Lower(pe->kind.empty() ? go.name() : pe->kind);
-            std::string name = Lower(go.name());
+            std::string kind = Lower(pe->kind);
             auto* shape = go.GetComponent<SpriteRenderer>();
             Color own = shape ? shape->color : Color{0.8f, 0.8f, 0.78f, 1};
             float spread = shape ? std::max(shape->size.x, shape->size.y) : 1.0f;
@@ -735,12 +665,8 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             float unit = px * std::max(0.3f, std::fabs(pe->transform().lossyScale().x));
             // Seconds since this object started playing, from a per-object clock.
             float age = std::fmod(t + float(seed % 1000) * 0.001f, 1000.0f);
-            bool boom =
-                name.find("boom") != std::string::npos || name.find("explo") != std::string::npos ||
-                kind.find("explo") != std::string::npos || kind.find("boom") != std::string::npos ||
-                name.find("tnt") != std::string::npos;
             auto has = [&](const char* w) { return kind.find(w) != std::string::npos; };
-            if (boom) {
+            if (has("explo") || has("boom")) {
                 // A jagged yellow-orange burst with dark smoke rolling out of it.
                 float pulse = 0.85f + 0.15f * std::sin(age * 20.0f);
                 float r = spread * 0.5f * unit * pulse;
@@ -982,8 +908,8 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
 
                 bool white = image && image->color.r > 0.99f && image->color.g > 0.99f &&
                              image->color.b > 0.99f;
-                bool art = image && image->isActiveAndEnabled() &&
-                           SpriteArt::Knows(image->sprite) && image->color.a > 0.001f;
+                bool art = image && image->isActiveAndEnabled() && art_->Knows(image->sprite) &&
+                           image->color.a > 0.001f;
                 if (art) {
                     Color tint = image->color;
                     if (!usable) tint = Mix(tint, {0.55f, 0.55f, 0.58f, tint.a}, 0.6f);
@@ -991,8 +917,10 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
                     art_->Draw(image->sprite, x, y, w, h, tint);
                 } else if (image && image->isActiveAndEnabled() && image->color.a > 0.001f) {
                     Color c = image->color;
-                    // Buttons and panels named for their look take that colour when untinted.
-                    if (white && !image->sprite.empty()) c = NamedWidgetColor(image->sprite, c);
+                    // An untinted button or panel takes the colour the picture set gives its
+                    // sprite.
+                    Color given;
+                    if (white && art_->WidgetColor(image->sprite, &given)) c = given;
                     if (!usable) c = Mix(c, {0.6f, 0.6f, 0.62f, c.a}, 0.55f);
                     if (button) {
                         // A chunky cartoon button: drop shadow, outline, top shine.
