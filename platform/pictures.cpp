@@ -222,10 +222,18 @@ bool PictureSet::Add(const json& doc, const std::string& file, std::vector<std::
                 else if (*f != "square")
                     top.Fail(key, "expected \"square\" or \"box\", got " + f->dump());
             } else if (key == "draw") {
-                if (*f == "thumbnail")
+                static const char* const kDrawings[] = {"thumbnail",      "figure-head",
+                                                        "figure-torso",   "figure-arm",
+                                                        "figure-forearm", "figure-leg"};
+                bool known = false;
+                for (const char* d : kDrawings) known = known || *f == d;
+                if (known)
                     pic.draw = f->get<std::string>();
                 else
-                    top.Fail(key, "expected \"thumbnail\", got " + f->dump());
+                    top.Fail(key,
+                             "expected \"thumbnail\" or \"figure-head\", \"figure-torso\", "
+                             "\"figure-arm\", \"figure-forearm\", \"figure-leg\"; got " +
+                                 f->dump());
             } else if (key == "widgetColor") {
                 pic.hasWidgetColor = top.Colour(*f, "widgetColor", &pic.widgetColor);
             } else if (key == "shapes") {
@@ -285,6 +293,11 @@ const Picture* PictureSet::Find(const std::string& name) const {
             bestLen = prefix.size();
         }
     return best;
+}
+
+std::string PictureSet::DrawingOf(const std::string& name) const {
+    const Picture* p = Find(name);
+    return p ? p->draw : std::string();
 }
 
 bool PictureSet::Draws(const std::string& name) const {

@@ -26,7 +26,9 @@
 // shape), "color", "offset" (fraction, moves the stripes across) }. "note" is free text.
 // "draw" picks a drawing that needs more than shapes: "thumbnail" is a level picture (a
 // rendered PNG NAME.png from the thumbnail folder, else one made from the number after the
-// last '/' of the name).
+// last '/' of the name); "figure-head", "figure-torso", "figure-arm" (upper arm),
+// "figure-forearm" and "figure-leg" are parts of a fallen character's ragdoll, drawn along
+// the part's own rotated box in the colours of the character two levels up.
 // A name ending in "*" matches every name it starts (the longest such prefix wins), so
 // "button_*" gives every button its default colour.
 //
@@ -94,6 +96,8 @@ class PictureSet {
     /// The picture for a sprite name: the exact entry, else the longest "prefix*" entry that
     /// starts it, else nullptr.
     const Picture* Find(const std::string& name) const;
+    /// The drawing in code `name` asks for ("thumbnail", "figure-head", ...); "" when none.
+    std::string DrawingOf(const std::string& name) const;
     /// True when `name` has shapes or a drawing to draw.
     bool Draws(const std::string& name) const;
     /// The fill of a plain widget that shows sprite `name`; false when the set gives none.

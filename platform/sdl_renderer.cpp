@@ -305,8 +305,12 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
     for (SpriteRenderer* sr : engine.FindObjectsOfType<SpriteRenderer>()) {
         if (!sr->isActiveAndEnabled()) continue;
         if (sr->sortingOrder >= kOverlayOrder) continue;  // drawn above the UI
-        bool named = !sr->sprite.empty() && art_->Knows(sr->sprite);
-        if (sr->shape == SpriteShape::None && !named) continue;
+        // A fallen character's body part is drawn here with its character; other pictures of
+        // the set come from the sprite art.
+        const std::string drawing = art_->DrawingOf(sr->sprite);
+        const bool figurePart = drawing.rfind("figure-", 0) == 0;
+        bool named = !figurePart && !sr->sprite.empty() && art_->Knows(sr->sprite);
+        if (sr->shape == SpriteShape::None && !named && !figurePart) continue;
         anyRenderer = true;
         Transform& tr = sr->transform();
         GameObject& go = sr->gameObject();
@@ -314,10 +318,10 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
         if (auto* pe = go.GetComponent<ParticleEffect>(); pe && !named) {
             continue;
         }
+        // The part hangs under the ragdoll's root, itself under the character.
         Transform* up = tr.parent();
-        GameObject* ragdollOf = up && up->gameObject().name() == "Ragdoll2D" && up->parent()
-                                    ? &up->parent()->gameObject()
-                                    : nullptr;
+        GameObject* ragdollOf =
+            figurePart && up && up->parent() ? &up->parent()->gameObject() : nullptr;
         if (named) {
             add(sr->sortingOrder, tr.position().z, [&, sr, &tr = tr] {
                 Vec2 mn, mx;
@@ -330,15 +334,15 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             continue;
         }
         if (ragdollOf) {
-            add(sr->sortingOrder, tr.position().z, [&, sr, ragdollOf, &tr = tr] {
+            add(sr->sortingOrder, tr.position().z, [&, sr, ragdollOf, drawing, &tr = tr] {
                 // A limb of the fallen figure in the character's own colours.
                 Look k = LookOf(*ragdollOf);
+                const std::string part = drawing.substr(7);  // after "figure-"
                 Color ink{0.18f, 0.14f, 0.2f, 1};
-                const std::string& part = sr->gameObject().name();
                 auto world = [&](Vec2 local) { return v.ToPx(tr.TransformPoint(Vec3(local))); };
                 float w = sr->size.x, h = sr->size.y;
                 float ow = std::max(1.5f, outlineW * 0.8f);
-                if (part == "Head") {
+                if (part == "head") {
                     Vec2 c = world({0, 0});
                     float r = 0.5f * std::max(w, h) * px;
                     paint.Circle(c, r, Soften(k.skin), ink, ow);
@@ -356,13 +360,11 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                     }
                     return;
                 }
-                bool leg = part.find("Leg") != std::string::npos;
-                bool lower = part.find("Lower") != std::string::npos;
-                Color fill = part == "Torso" ? k.cloth : leg ? k.pants : lower ? k.skin : k.cloth;
+                Color fill = part == "leg" ? k.pants : part == "forearm" ? k.skin : k.cloth;
                 float rad = 0.5f * w;
                 paint.Capsule(world({0, -h * 0.5f + rad}), world({0, h * 0.5f - rad}), rad * px,
                               Soften(fill), ink, ow);
-                if (part == "Torso" && k.girl)
+                if (part == "torso" && k.girl)
                     paint.FillConvexOutlined(
                         {world({-w * 0.5f, -h * 0.1f}), world({w * 0.5f, -h * 0.1f}),
                          world({w * 0.9f, -h * 0.62f}), world({-w * 0.9f, -h * 0.62f})},

@@ -233,6 +233,10 @@ bool SpriteArt::Knows(const std::string& name) const {
     return pictures_ && !name.empty() && pictures_->Draws(name);
 }
 
+std::string SpriteArt::DrawingOf(const std::string& name) const {
+    return pictures_ && !name.empty() ? pictures_->DrawingOf(name) : std::string();
+}
+
 bool SpriteArt::WidgetColor(const std::string& name, Color* out) const {
     return pictures_ && !name.empty() && pictures_->WidgetColor(name, out);
 }
@@ -259,8 +263,10 @@ bool SpriteArt::DrawDirect(Painter& paint, const std::string& name, float x, flo
     ++drawn_;
     if (pic->draw == "thumbnail")
         DrawThumbnailNamed(a, name);
-    else
+    else if (pic->draw.empty())
         DrawShapes(a, *pic);
+    else
+        return false;  // a figure part: the stage drawing draws it with its character
     return true;
 }
 

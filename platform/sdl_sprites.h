@@ -45,6 +45,8 @@ class SpriteArt {
     bool loaded() const { return pictures_ != nullptr; }
     /// True when `name` is a picture of the set.
     bool Knows(const std::string& name) const;
+    /// The drawing in code the set asks for `name` ("figure-head", ...); "" when none.
+    std::string DrawingOf(const std::string& name) const;
     /// The fill the set gives a plain widget showing sprite `name`; false when none.
     bool WidgetColor(const std::string& name, Color* out) const;
     /// Draws `name` into the box (output pixels, top-left origin) tinted by `tint` (white
