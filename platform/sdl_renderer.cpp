@@ -57,9 +57,10 @@ Look LookOf(const GameObject& character) {
     k.girl = has("girl") || has("woman");
     k.zombie = has("zombie");
     k.dead = has("dead") || has("die");
-    // A skirt shown under the hips makes a girl whatever the colour.
-    if (Transform* vay = character.transform().Find("Model/Hips/vay"))
-        k.girl = k.girl || vay->gameObject().activeSelf();
+    // A skirt mesh shown on the figure makes a girl whatever the colour.
+    for (const MeshRenderer* mr : character.GetComponentsInChildren<MeshRenderer>())
+        if (mr->gameObject().activeInHierarchy() && mr->mesh.find("skirt") != std::string::npos)
+            k.girl = true;
     if (k.dead) {
         k.skin = Mix(m, {0.85f, 0.85f, 0.88f, 1}, 0.5f);
         k.cloth = m;
