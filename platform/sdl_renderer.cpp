@@ -57,9 +57,10 @@ Look LookOf(const GameObject& character) {
     k.girl = has("girl") || has("woman");
     k.zombie = has("zombie");
     k.dead = has("dead") || has("die");
-    // A skirt shown under the hips makes a girl whatever the colour.
-    if (Transform* vay = character.transform().Find("Model/Hips/vay"))
-        k.girl = k.girl || vay->gameObject().activeSelf();
+    // A skirt mesh shown on the figure makes a girl whatever the colour.
+    for (const MeshRenderer* mr : character.GetComponentsInChildren<MeshRenderer>())
+        if (mr->gameObject().activeInHierarchy() && mr->mesh.find("skirt") != std::string::npos)
+            k.girl = true;
     if (k.dead) {
         k.skin = Mix(m, {0.85f, 0.85f, 0.88f, 1}, 0.5f);
         k.cloth = m;
@@ -83,39 +84,6 @@ Look LookOf(const GameObject& character) {
         k.cloth = m;
     }
     return k;
-}
-
-/// The colour of a button or panel named for its look ("button_play", "panel_resultpanel");
-/// `fallback` for other names.
-Color NamedWidgetColor(const std::string& sprite, Color fallback) {
-    struct Row {
-        const char* name;
-        Color color;
-    };
-    static const Row kRows[] = {
-        {"button_play", {0.3f, 0.76f, 0.36f, 1}},
-        {"button_next", {0.3f, 0.76f, 0.36f, 1}},
-        {"button_resume", {0.3f, 0.76f, 0.36f, 1}},
-        {"button_home", {0.36f, 0.6f, 0.95f, 1}},
-        {"button_pause", {1.0f, 0.7f, 0.25f, 1}},
-        {"button_watchads", {0.62f, 0.42f, 0.9f, 1}},
-        {"button_nothanks", {0.72f, 0.72f, 0.77f, 1}},
-        {"button_continuebyad", {1.0f, 0.62f, 0.25f, 1}},
-        {"panel_resultpanel", {1.0f, 0.95f, 0.84f, 1}},
-        {"panel_pausepanel", {1.0f, 0.95f, 0.84f, 1}},
-        {"panel_paneltrue", {0.72f, 0.9f, 0.66f, 1}},
-    };
-    for (const Row& r : kRows)
-        if (sprite == r.name) return r.color;
-    if (sprite.rfind("panel_", 0) == 0) return {1.0f, 0.86f, 0.45f, 0.96f};
-    if (sprite.rfind("button_", 0) == 0) return {0.98f, 0.78f, 0.3f, 1};
-    return fallback;
-}
-
-/// True when `o` is a grave marker (a copy of the "rip" template).
-bool IsGrave(const GameObject& o) {
-    const std::string& n = o.name();
-    return n == "rip" || n.rfind("rip(", 0) == 0 || n.rfind("rip ", 0) == 0 || n == "Rip";
 }
 
 std::string Lower(std::string s) {
@@ -195,6 +163,7 @@ Vec2 SdlRenderer::WindowToWorld(Engine& engine, Vec2 window) const {
 
 void SdlRenderer::Draw(Engine& engine) {
     SDL_Renderer* r = window_.renderer();
+    if (!art_->loaded()) art_->LoadPictures(engine.content(), &engine.log());
     SDL_SetRenderDrawColor(r, 24, 20, 36, 255);
     SDL_RenderClear(r);
     View v;
@@ -337,8 +306,12 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
     for (SpriteRenderer* sr : engine.FindObjectsOfType<SpriteRenderer>()) {
         if (!sr->isActiveAndEnabled()) continue;
         if (sr->sortingOrder >= kOverlayOrder) continue;  // drawn above the UI
-        bool named = !sr->sprite.empty() && SpriteArt::Knows(sr->sprite);
-        if (sr->shape == SpriteShape::None && !named) continue;
+        // A fallen character's body part is drawn here with its character; other pictures of
+        // the set come from the sprite art.
+        const std::string drawing = art_->DrawingOf(sr->sprite);
+        const bool figurePart = drawing.rfind("figure-", 0) == 0;
+        bool named = !figurePart && !sr->sprite.empty() && art_->Knows(sr->sprite);
+        if (sr->shape == SpriteShape::None && !named && !figurePart) continue;
         anyRenderer = true;
         Transform& tr = sr->transform();
         GameObject& go = sr->gameObject();
@@ -346,10 +319,10 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
         if (auto* pe = go.GetComponent<ParticleEffect>(); pe && !named) {
             continue;
         }
+        // The part hangs under the ragdoll's root, itself under the character.
         Transform* up = tr.parent();
-        GameObject* ragdollOf = up && up->gameObject().name() == "Ragdoll2D" && up->parent()
-                                    ? &up->parent()->gameObject()
-                                    : nullptr;
+        GameObject* ragdollOf =
+            figurePart && up && up->parent() ? &up->parent()->gameObject() : nullptr;
         if (named) {
             add(sr->sortingOrder, tr.position().z, [&, sr, &tr = tr] {
                 Vec2 mn, mx;
@@ -361,53 +334,16 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             });
             continue;
         }
-        if (IsGrave(go)) {
-            add(
-                sr->sortingOrder, tr.position().z,
-                [&, sr, &tr = tr] {
-                    // A rounded headstone on a grass tuft, "RIP" carved in it.
-                    Vec2 mn, mx;
-                    sr->Bounds(&mn, &mx);
-                    Vec2 a = v.ToPx({mn.x, mx.y, 0}), b = v.ToPx({mx.x, mn.y, 0});
-                    float w = b.x - a.x, h = b.y - a.y;
-                    Color stone = Soften(Mix(sr->color, {0.7f, 0.72f, 0.78f, 1}, 0.4f));
-                    std::vector<Vec2> pts;
-                    for (int i = 0; i <= 12; ++i) {
-                        float ang = kPi + kPi * float(i) / 12.0f;
-                        pts.push_back({a.x + w * 0.5f + std::cos(ang) * w * 0.5f,
-                                       a.y + w * 0.5f + std::sin(ang) * w * 0.5f});
-                    }
-                    pts.push_back({b.x, b.y});
-                    pts.push_back({a.x, b.y});
-                    paint.FillConvexOutlined(pts, stone, Darker(stone, 0.45f), outlineW);
-                    paint.Ellipse({a.x + w * 0.5f, b.y}, w * 0.75f, h * 0.09f, 0,
-                                  {0.45f, 0.72f, 0.38f, 1});
-                    TextStyle st;
-                    st.sizePx = w * 0.36f;
-                    st.color = Darker(stone, 0.4f);
-                    st.bold = true;
-                    st.wrap = false;
-                    text_.Draw("RIP", a.x, a.y + h * 0.2f, w, h * 0.35f, st);
-                    paint.Capsule({a.x + w * 0.5f, a.y + h * 0.6f},
-                                  {a.x + w * 0.5f, a.y + h * 0.85f}, std::max(1.0f, w * 0.04f),
-                                  Darker(stone, 0.5f));
-                    paint.Capsule({a.x + w * 0.38f, a.y + h * 0.68f},
-                                  {a.x + w * 0.62f, a.y + h * 0.68f}, std::max(1.0f, w * 0.04f),
-                                  Darker(stone, 0.5f));
-                },
-                false);
-            continue;
-        }
         if (ragdollOf) {
-            add(sr->sortingOrder, tr.position().z, [&, sr, ragdollOf, &tr = tr] {
+            add(sr->sortingOrder, tr.position().z, [&, sr, ragdollOf, drawing, &tr = tr] {
                 // A limb of the fallen figure in the character's own colours.
                 Look k = LookOf(*ragdollOf);
+                const std::string part = drawing.substr(7);  // after "figure-"
                 Color ink{0.18f, 0.14f, 0.2f, 1};
-                const std::string& part = sr->gameObject().name();
                 auto world = [&](Vec2 local) { return v.ToPx(tr.TransformPoint(Vec3(local))); };
                 float w = sr->size.x, h = sr->size.y;
                 float ow = std::max(1.5f, outlineW * 0.8f);
-                if (part == "Head") {
+                if (part == "head") {
                     Vec2 c = world({0, 0});
                     float r = 0.5f * std::max(w, h) * px;
                     paint.Circle(c, r, Soften(k.skin), ink, ow);
@@ -425,13 +361,11 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                     }
                     return;
                 }
-                bool leg = part.find("Leg") != std::string::npos;
-                bool lower = part.find("Lower") != std::string::npos;
-                Color fill = part == "Torso" ? k.cloth : leg ? k.pants : lower ? k.skin : k.cloth;
+                Color fill = part == "leg" ? k.pants : part == "forearm" ? k.skin : k.cloth;
                 float rad = 0.5f * w;
                 paint.Capsule(world({0, -h * 0.5f + rad}), world({0, h * 0.5f - rad}), rad * px,
                               Soften(fill), ink, ow);
-                if (part == "Torso" && k.girl)
+                if (part == "torso" && k.girl)
                     paint.FillConvexOutlined(
                         {world({-w * 0.5f, -h * 0.1f}), world({w * 0.5f, -h * 0.1f}),
                          world({w * 0.9f, -h * 0.62f}), world({-w * 0.9f, -h * 0.62f})},
@@ -726,8 +660,7 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
         add(20, -1000, [&, pe] {
             Vec2 c = v.ToPx(pe->transform().position());
             GameObject& go = pe->gameObject();
-            std::string kind = Lower(pe->kind.empty() ? go.name() : pe->kind);
-            std::string name = Lower(go.name());
+            std::string kind = Lower(pe->kind);
             auto* shape = go.GetComponent<SpriteRenderer>();
             Color own = shape ? shape->color : Color{0.8f, 0.8f, 0.78f, 1};
             float spread = shape ? std::max(shape->size.x, shape->size.y) : 1.0f;
@@ -735,12 +668,8 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             float unit = px * std::max(0.3f, std::fabs(pe->transform().lossyScale().x));
             // Seconds since this object started playing, from a per-object clock.
             float age = std::fmod(t + float(seed % 1000) * 0.001f, 1000.0f);
-            bool boom =
-                name.find("boom") != std::string::npos || name.find("explo") != std::string::npos ||
-                kind.find("explo") != std::string::npos || kind.find("boom") != std::string::npos ||
-                name.find("tnt") != std::string::npos;
             auto has = [&](const char* w) { return kind.find(w) != std::string::npos; };
-            if (boom) {
+            if (has("explo") || has("boom")) {
                 // A jagged yellow-orange burst with dark smoke rolling out of it.
                 float pulse = 0.85f + 0.15f * std::sin(age * 20.0f);
                 float r = spread * 0.5f * unit * pulse;
@@ -982,8 +911,8 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
 
                 bool white = image && image->color.r > 0.99f && image->color.g > 0.99f &&
                              image->color.b > 0.99f;
-                bool art = image && image->isActiveAndEnabled() &&
-                           SpriteArt::Knows(image->sprite) && image->color.a > 0.001f;
+                bool art = image && image->isActiveAndEnabled() && art_->Knows(image->sprite) &&
+                           image->color.a > 0.001f;
                 if (art) {
                     Color tint = image->color;
                     if (!usable) tint = Mix(tint, {0.55f, 0.55f, 0.58f, tint.a}, 0.6f);
@@ -991,8 +920,10 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
                     art_->Draw(image->sprite, x, y, w, h, tint);
                 } else if (image && image->isActiveAndEnabled() && image->color.a > 0.001f) {
                     Color c = image->color;
-                    // Buttons and panels named for their look take that colour when untinted.
-                    if (white && !image->sprite.empty()) c = NamedWidgetColor(image->sprite, c);
+                    // An untinted button or panel takes the colour the picture set gives its
+                    // sprite.
+                    Color given;
+                    if (white && art_->WidgetColor(image->sprite, &given)) c = given;
                     if (!usable) c = Mix(c, {0.6f, 0.6f, 0.62f, c.a}, 0.55f);
                     if (button) {
                         // A chunky cartoon button: drop shadow, outline, top shine.

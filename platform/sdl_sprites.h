@@ -1,16 +1,14 @@
-// sdl_sprites.h - the game's pictures by sprite name, drawn in code as friendly cartoon art:
-// the 26 emotion icons ("icon/cuoi", "icon/love", ...), the speech bubble ("icon/bubble"),
-// keys, buttons and panels by their names ("button_play", "panel_resultpanel"), the menu's
-// little symbols ("ui/lock", "ui/gift", ...), the choice markers, the IQ head, and level
-// thumbnails ("lv/N", "trolllv/N", "lvdomino/N").
+// sdl_sprites.h - draws the pictures of the content's picture set (see pictures.h) by sprite
+// name: the shapes each picture lists, or the drawing in code it asks for ("thumbnail").
+// This file knows no sprite by name; a new prop gets its picture from a picture-set entry.
 //
-// A thumbnail is the PNG FOLDER/lv/N.png rendered by `pelmora --render-thumbnails` when the
+// A thumbnail is the PNG FOLDER/NAME.png rendered by `pelmora --render-thumbnails` when the
 // thumbnail folder holds it, else a small picture made from the level number. Pictures are
 // drawn once per size into a texture and copied afterwards (the software renderer is slow at
 // many small shapes); textures unused for a few seconds are freed.
 //
-// Dependencies: SDL2, SDL2_image (thumbnails), sdl_painter, sdl_text.
-// Limitations: names it does not know return false, and the caller draws its own shape.
+// Dependencies: SDL2, SDL2_image (thumbnails), sdl_painter, sdl_text, pictures.
+// Limitations: names the set does not draw return false, and the caller draws its own shape.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +23,10 @@ struct SDL_Texture;
 
 namespace pelmora {
 
+class Content;
+class Log;
 class Painter;
+class PictureSet;
 class SdlText;
 
 class SpriteArt {
@@ -37,8 +38,17 @@ class SpriteArt {
 
     /// Where rendered level thumbnails are looked up (FOLDER/lv/N.png); empty: none.
     void SetThumbnailFolder(const std::string& folder);
-    /// True when `name` is a picture this library draws.
-    static bool Knows(const std::string& name);
+    /// Loads the picture set of `content` (content/pictures/*.json), replacing the one before;
+    /// content errors go to `log` as error lines.
+    void LoadPictures(Content& content, Log* log);
+    /// True once a picture set was loaded.
+    bool loaded() const { return pictures_ != nullptr; }
+    /// True when `name` is a picture of the set.
+    bool Knows(const std::string& name) const;
+    /// The drawing in code the set asks for `name` ("figure-head", ...); "" when none.
+    std::string DrawingOf(const std::string& name) const;
+    /// The fill the set gives a plain widget showing sprite `name`; false when none.
+    bool WidgetColor(const std::string& name, Color* out) const;
     /// Draws `name` into the box (output pixels, top-left origin) tinted by `tint` (white
     /// keeps the picture's own colours); false when the name is unknown.
     bool Draw(const std::string& name, float x, float y, float w, float h, Color tint);
@@ -60,6 +70,7 @@ class SpriteArt {
 
     SDL_Renderer* renderer_;
     SdlText& text_;
+    std::unique_ptr<PictureSet> pictures_;
     std::string thumbFolder_;
     std::map<std::string, Entry> cache_;
     std::map<std::string, SDL_Texture*> thumbs_;  // nullptr: looked up, not there

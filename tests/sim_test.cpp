@@ -46,6 +46,24 @@ TEST_F(SimTest, CheckNamesFileObjectAndFieldOfABrokenScene) {
     EXPECT_NE(r.out.find("1 error"), std::string::npos) << r.out;
 }
 
+TEST_F(SimTest, CheckNamesFilePictureAndFieldOfABrokenPictureSet) {
+    std::string copy = dir_.path() + "/content";
+    fs::copy(content(), copy, fs::copy_options::recursive);
+    std::ofstream(copy + "/pictures/broken.json") << R"({"pictures": {"troll_club": {"shapes": [
+        {"kind": "circle", "radius": 0.3, "fill": "#ff00ff"},
+        {"kind": "blob", "at": [0, 0]},
+        {"kind": "rect", "size": [1, 1], "fill": "magenta"}]}}})";
+    SimResult r = RunSim("check --content '" + copy + "'");
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("content/pictures/broken.json: picture 'troll_club', shape 1, field "
+                         "'kind': unknown shape kind \"blob\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("picture 'troll_club', shape 2, field 'fill'"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("2 errors"), std::string::npos) << r.out;
+}
+
 TEST_F(SimTest, RunPrintsTheSampleSceneLogWithTimeStamps) {
     SimResult r = RunSim("run Sample --seconds 2 --content '" + content() + "'");
     EXPECT_EQ(r.status, 0) << r.out;

@@ -312,6 +312,50 @@ TEST_F(WindowTest, ScriptedPickOfAnUnknownCharacterFailsTheRun) {
     fs::remove_all(dir);
 }
 
+/// A content folder with a prop the engine has never heard of: a copy of the game's content,
+/// a scene holding one sprite "troll_club" over a plain sky, and (when `withPicture`) a
+/// picture-set entry that paints it a magenta no other picture uses.
+fs::path PropFixture(const std::string& name, bool withPicture) {
+    fs::path dir = fs::temp_directory_path() / (name + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(fs::path(PELMORA_SOURCE_DIR) / "content", dir, fs::copy_options::recursive);
+    std::ofstream(dir / "scenes" / "PropFixture.json") << R"({ "name": "PropFixture", "objects": [
+      { "name": "Club", "position": [0, 0, 0],
+        "components": [ { "type": "SpriteRenderer", "sprite": "troll_club", "size": [4, 4] } ] } ] })";
+    if (withPicture)
+        std::ofstream(dir / "pictures" / "troll_props.json") << R"({ "pictures": { "troll_club": {
+          "shapes": [
+            { "kind": "roundrect", "at": [0, 0.2], "size": [0.3, 0.6], "radius": 0.1,
+              "fill": "#ff00ff", "outline": "#202020" },
+            { "kind": "circle", "at": [0, -0.25], "radius": 0.22, "fill": "#ff00ff" } ] } } })";
+    return dir;
+}
+
+TEST_F(WindowTest, ANewPropGetsItsPictureFromThePictureSetAlone) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    auto magenta = [](uint32_t p) { return R(p) > 200 && G(p) < 60 && B(p) > 200; };
+    // With the entry the club shows in its own colour in the middle of the frame; without it
+    // the same scene shows none of that colour, so the pixels come from the data.
+    for (bool withPicture : {true, false}) {
+        SCOPED_TRACE(withPicture ? "with the picture" : "without the picture");
+        fs::path content = PropFixture("pelmora-prop-fixture", withPicture);
+        Bitmap bmp;
+        std::string log;
+        ASSERT_TRUE(Shoot("prop",
+                          "--content '" + content.string() + "' --scene PropFixture --after 0.3",
+                          &bmp, &log))
+            << log;
+        int n = Count(bmp, 0, 0, bmp.width, bmp.height, magenta);
+        if (withPicture) {
+            EXPECT_GT(n, 2000);
+            EXPECT_TRUE(magenta(At(bmp, bmp.width / 2, bmp.height / 2 + 20)));
+        } else {
+            EXPECT_EQ(n, 0);
+        }
+        fs::remove_all(content);
+    }
+}
+
 TEST_F(WindowTest, EveryLanguageNameHasItsGlyphs) {
     // The font path needs no display: the check runs anywhere the fonts are installed.
     CommandResult r = RunCommand("'" + WindowBinary() + "' --check-glyphs");

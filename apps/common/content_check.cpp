@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/pictures.h"
 #include "platform/scene_loader.h"
 
 namespace pelmora {
@@ -22,6 +23,9 @@ ContentReport CheckContent(Engine& engine) {
         std::string error;
         if (!engine.Template(name, &error)) AddLines(report.errors, error);
     }
+    PictureSet pictures;
+    pictures.Load(engine.content(), &report.errors);
+    report.pictures = int(pictures.size());
     for (const auto& name : engine.content().List("scenes", ".json")) {
         ++report.scenes;
         std::string error;

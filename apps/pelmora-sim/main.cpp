@@ -155,9 +155,9 @@ int Check(const Args& a) {
     engine->log().SetEcho(false);
     auto report = CheckContent(*engine);
     for (const auto& line : report.errors) std::printf("%s\n", line.c_str());
-    std::printf("checked %d scenes and %d templates in %s: %zu error%s\n", report.scenes,
-                report.templates, engine->content().dir().c_str(), report.errors.size(),
-                report.errors.size() == 1 ? "" : "s");
+    std::printf("checked %d scenes, %d templates and %d pictures in %s: %zu error%s\n",
+                report.scenes, report.templates, report.pictures, engine->content().dir().c_str(),
+                report.errors.size(), report.errors.size() == 1 ? "" : "s");
     return report.errors.empty() ? 0 : 1;
 }
 
