@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/reference_check.h"
 #include "platform/scene_loader.h"
 
 namespace pelmora {
@@ -32,8 +33,11 @@ ContentReport CheckContent(Engine& engine) {
         }
         // Build dormant and throw away: nothing of the scene runs.
         std::vector<GameObject*> built;
-        if (!BuildScene(engine, *doc, "content/scenes/" + name + ".json", &built, &error))
+        std::string file = "content/scenes/" + name + ".json";
+        if (!BuildScene(engine, *doc, file, &built, &error))
             AddLines(report.errors, error);
+        else
+            for (auto& line : MissingReferences(file, built)) report.errors.push_back(line);
         for (GameObject* g : built) engine.Destroy(g);
         engine.Frame(0);
     }
