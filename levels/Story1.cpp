@@ -11,10 +11,9 @@ namespace {
 // The cast and marks the timeline needs. An empty one is logged once and the level's steps
 // are skipped, so a scene with a hole plays on without its story instead of crashing.
 bool HasCast(const Story1& s) {
-    return s.Need(s.playerDance, "playerDance") && s.Need(s.playerSlip, "playerSlip") &&
-           s.Need(s.tnt, "tnt") && s.Need(s.tntTake, "tntTake") && s.Need(s.hand, "hand") &&
-           s.Need(s.loa, "loa") && s.Need(s.paticcal, "paticcal") &&
-           s.Need(s.paticcalloa, "paticcalloa") && s.Need(s.home, "home");
+    // The rest of the cast goes through helpers that tolerate an empty reference.
+    return s.Need(s.playerSlip, "playerSlip") && s.Need(s.tnt, "tnt") &&
+           s.Need(s.tntTake, "tntTake") && s.Need(s.hand, "hand");
 }
 }  // namespace
 
