@@ -7,6 +7,16 @@ namespace pelmora {
 
 Ref<Story1> Story1::instance;
 
+namespace {
+// The cast and marks the timeline needs. An empty one is logged once and the level's steps
+// are skipped, so a scene with a hole plays on without its story instead of crashing.
+bool HasCast(const Story1& s) {
+    // The rest of the cast goes through helpers that tolerate an empty reference.
+    return s.Need(s.playerSlip, "playerSlip") && s.Need(s.tnt, "tnt") &&
+           s.Need(s.tntTake, "tntTake") && s.Need(s.hand, "hand");
+}
+}  // namespace
+
 void Story1::Fields(FieldVisitor& v) {
     v.Field("playerDance", playerDance);
     v.Field("playerSlip", playerSlip);
@@ -25,6 +35,7 @@ void Story1::Awake() {
 }
 
 void Story1::Start() {
+    if (!HasCast(*this)) return;
     lv::SetChoose(false);
     lv::Trigger(playerDance, "dance");
     lv::Trigger(playerSlip, "slip");
@@ -40,6 +51,7 @@ Routine Story1::DelayStart() {
 }
 
 void Story1::Play() {
+    if (!HasCast(*this)) return;
     StartRoutine(Delay());
 }
 
@@ -52,6 +64,7 @@ Routine Story1::Delay() {
 }
 
 void Story1::Update() {
+    if (!HasCast(*this)) return;
     // The carrying rule comes first: the runner turns back only after putting the TNT down.
     if (checkrun == 1 && tntTake && tnt && hand) {
         lv::PlaceAt(tntTake, hand);

@@ -29,6 +29,18 @@ void PolygonOn(GameObject& object) {
 
 Ref<Story10> Story10::instance;
 
+namespace {
+// The cast and marks the timeline needs. An empty one is logged once and the level's steps
+// are skipped, so a scene with a hole plays on without its story instead of crashing.
+bool HasCast(const Story10& s) {
+    return s.Need(s.playerMain, "playerMain") && s.Need(s.playerSmoke, "playerSmoke") &&
+           s.Need(s.lap, "lap") && s.Need(s.ghe, "ghe") && s.Need(s.ban, "ban") &&
+           s.Need(s.taynem, "taynem") && s.Need(s.tagetSmoke, "tagetSmoke") &&
+           s.Need(s.tagetSmokeHand, "tagetSmokeHand") && s.Need(s.smoke, "smoke") &&
+           s.Need(s.posghecuasmokeboy, "posghecuasmokeboy");
+}
+}  // namespace
+
 void Story10::Fields(FieldVisitor& v) {
     v.Field("playerMain", playerMain);
     v.Field("playerSmoke", playerSmoke);
@@ -48,10 +60,12 @@ void Story10::Awake() {
 }
 
 void Story10::Start() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayStart());
 }
 
 void Story10::Update() {
+    if (!HasCast(*this)) return;
     GameObject* held = check == 1   ? lap.get()
                        : check == 3 ? ghe.get()
                        : check == 5 ? ban.get()
@@ -61,6 +75,7 @@ void Story10::Update() {
 }
 
 void Story10::Play() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayPlay());
 }
 

@@ -10,6 +10,17 @@ namespace pelmora {
 
 Ref<Story2> Story2::instance;
 
+namespace {
+// The cast and marks the timeline needs. An empty one is logged once and the level's steps
+// are skipped, so a scene with a hole plays on without its story instead of crashing.
+bool HasCast(const Story2& s) {
+    return s.Need(s.playerBoy, "playerBoy") && s.Need(s.playerGirl, "playerGirl") &&
+           s.Need(s.effctLove, "effctLove") && s.Need(s.effctLhate, "effctLhate") &&
+           s.Need(s.effctKhing, "effctKhing") && s.Need(s.tagetStand, "tagetStand") &&
+           s.Need(s.hand, "hand") && s.Need(s.gun, "gun") && s.Need(s.nhager, "nhager");
+}
+}  // namespace
+
 void Story2::Fields(FieldVisitor& v) {
     v.Field("playerBoy", playerBoy);
     v.Field("playerGirl", playerGirl);
@@ -30,6 +41,7 @@ void Story2::Awake() {
 }
 
 void Story2::Start() {
+    if (!HasCast(*this)) return;
     lv::SetChoose(false);
     lv::PlayEffect(&SoundManager::sadLoveStory);
     lv::Blend(playerBoy, 0.25f);
@@ -43,6 +55,7 @@ void Story2::Start() {
 }
 
 void Story2::OnEndScript() {
+    if (!HasCast(*this)) return;
     lv::SetChoose(true);
     lv::CompleteOpening();
     lv::StopEffect(&SoundManager::sadLoveStory);
@@ -52,6 +65,7 @@ void Story2::OnEndScript() {
 }
 
 void Story2::Play() {
+    if (!HasCast(*this)) return;
     StartRoutine(Delay());
 }
 
@@ -64,6 +78,7 @@ Routine Story2::Delay() {
 }
 
 void Story2::Update() {
+    if (!HasCast(*this)) return;
     if (check == 1) {
         lv::PlaceAt(gun, hand);
         if (tagetStand && lv::AnimX(playerBoy) <= tagetStand->position().x) {
@@ -112,6 +127,7 @@ Routine Story2::DelayIK() {
 }
 
 void Story2::EffctTNT() {
+    if (!HasCast(*this)) return;
     lv::ShowChild(nhager, 0, true);
     lv::ShowChild(nhager, 1, false);
 }

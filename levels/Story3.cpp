@@ -30,6 +30,18 @@ void Seat(Playerlv3& rider, Rigidbody2D* vehicle, Vec3 local) {
 
 Ref<Story3> Story3::instance;
 
+namespace {
+// The cast and marks the timeline needs. An empty one is logged once and the level's steps
+// are skipped, so a scene with a hole plays on without its story instead of crashing.
+bool HasCast(const Story3& s) {
+    return s.Need(s.playerBoy, "playerBoy") && s.Need(s.playerBoyCar, "playerBoyCar") &&
+           s.Need(s.playerGirl, "playerGirl") && s.Need(s.byke, "byke") && s.Need(s.car, "car") &&
+           s.Need(s.tagetByke, "tagetByke") && s.Need(s.tagetCar, "tagetCar") &&
+           s.Need(s.cau, "cau") && s.Need(s.box, "box") && s.Need(s.sound, "sound") &&
+           s.Need(s.sky, "sky") && s.Need(s.rain, "rain");
+}
+}  // namespace
+
 void Story3::Fields(FieldVisitor& v) {
     v.Field("playerBoy", playerBoy);
     v.Field("playerBoyCar", playerBoyCar);
@@ -68,6 +80,7 @@ void Story3::PlayCarAudio() const {
 }
 
 void Story3::Start() {
+    if (!HasCast(*this)) return;
     lv::SetChoose(false);
     playerBoy->CreateIcon();
     playerBoyCar->CreateIcon();
@@ -91,6 +104,7 @@ void Story3::Start() {
 }
 
 void Story3::Update() {
+    if (!HasCast(*this)) return;
     if (check == 1 && BodyX(BikeBody()) >= tagetByke->position().x) {
         check = 2;
         StartRoutine(DelayScrpt1());
@@ -128,6 +142,7 @@ void Story3::Update() {
 }
 
 void Story3::Play() {
+    if (!HasCast(*this)) return;
     StartRoutine(Delay());
 }
 

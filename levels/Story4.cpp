@@ -9,6 +9,16 @@ namespace pelmora {
 
 Ref<Story4> Story4::instance;
 
+namespace {
+// The cast and marks the timeline needs. An empty one is logged once and the level's steps
+// are skipped, so a scene with a hole plays on without its story instead of crashing.
+bool HasCast(const Story4& s) {
+    return s.Need(s.wcBoy, "wcBoy") && s.Need(s.wcBoyTuc, "wcBoyTuc") &&
+           s.Need(s.checkRun, "checkRun") && s.Need(s.fart, "fart") && s.Need(s.bom, "bom") &&
+           s.Need(s.WC, "WC") && s.Need(s.sound, "sound");
+}
+}  // namespace
+
 void Story4::Fields(FieldVisitor& v) {
     v.Field("wcBoy", wcBoy);
     v.Field("wcBoyTuc", wcBoyTuc);
@@ -26,11 +36,13 @@ void Story4::Awake() {
 }
 
 void Story4::Start() {
+    if (!HasCast(*this)) return;
     lv::SetChoose(false);
     StartRoutine(DelayStart());
 }
 
 void Story4::Update() {
+    if (!HasCast(*this)) return;
     if (check == 1 && lv::AnimX(wcBoyTuc) >= checkRun->position().x) {
         check = 2;
         StartRoutine(DelayStart());
@@ -42,6 +54,7 @@ void Story4::Update() {
 }
 
 void Story4::Play() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayPlay());
 }
 

@@ -8,6 +8,16 @@ namespace pelmora {
 
 Ref<Story5> Story5::instance;
 
+namespace {
+// The cast and marks the timeline needs. An empty one is logged once and the level's steps
+// are skipped, so a scene with a hole plays on without its story instead of crashing.
+bool HasCast(const Story5& s) {
+    return s.Need(s.boyReading, "boyReading") && s.Need(s.boyLauth, "boyLauth") &&
+           s.Need(s.lapTop, "lapTop") && s.Need(s.load, "load") && s.Need(s.book, "book") &&
+           s.Need(s.tagetBook, "tagetBook") && s.Need(s.tahetCheck, "tahetCheck");
+}
+}  // namespace
+
 void Story5::Fields(FieldVisitor& v) {
     v.Field("boyReading", boyReading);
     v.Field("boyLauth", boyLauth);
@@ -24,10 +34,12 @@ void Story5::Awake() {
 }
 
 void Story5::Start() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayStart());
 }
 
 void Story5::Update() {
+    if (!HasCast(*this)) return;
     if (check == 1 && lv::AnimX(boyLauth) >= tahetCheck->position().x + 0.25f) {
         check = 2;
         StartRoutine(DelayStart());
@@ -49,6 +61,7 @@ void Story5::Update() {
 }
 
 void Story5::Play() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayPlay());
 }
 

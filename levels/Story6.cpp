@@ -12,6 +12,16 @@ namespace pelmora {
 
 Ref<Story6> Story6::instance;
 
+namespace {
+// The cast and marks the timeline needs. An empty one is logged once and the level's steps
+// are skipped, so a scene with a hole plays on without its story instead of crashing.
+bool HasCast(const Story6& s) {
+    return s.Need(s.wcBoy, "wcBoy") && s.Need(s.wcBoyTuc, "wcBoyTuc") &&
+           s.Need(s.thangmay, "thangmay") && s.Need(s.thangMayTang, "thangMayTang") &&
+           s.Need(s.paticcalFart, "paticcalFart") && s.Need(s.postFart, "postFart");
+}
+}  // namespace
+
 void Story6::Fields(FieldVisitor& v) {
     v.Field("wcBoy", wcBoy);
     v.Field("wcBoyTuc", wcBoyTuc);
@@ -30,10 +40,12 @@ void Story6::Awake() {
 }
 
 void Story6::Start() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayStart());
 }
 
 void Story6::Update() {
+    if (!HasCast(*this)) return;
     // Only a scene that starts the level at 1 gets the moving shaft and the repeated farts.
     if (check == 1) {
         delay += time().deltaTime / 10;
@@ -49,6 +61,7 @@ void Story6::SetShaftOffset(Vec2 offset) {
 }
 
 void Story6::Play() {
+    if (!HasCast(*this)) return;
     iscall = false;  // the fart loop ends with its current wait
     StartRoutine(DelayPlay());
 }

@@ -48,6 +48,19 @@ void DisableWheel(Transform& body, int child) {
 
 Ref<Story7> Story7::instance;
 
+namespace {
+// The cast and marks the timeline needs. An empty one is logged once and the level's steps
+// are skipped, so a scene with a hole plays on without its story instead of crashing.
+bool HasCast(const Story7& s) {
+    return s.Need(s.playerBoy, "playerBoy") && s.Need(s.playerGirl, "playerGirl") &&
+           s.Need(s.playerBoyCar, "playerBoyCar") && s.Need(s.byke, "byke") &&
+           s.Need(s.car, "car") && s.Need(s.tagetByke, "tagetByke") &&
+           s.Need(s.tagetWalking, "tagetWalking") && s.Need(s.tagetCar, "tagetCar") &&
+           s.Need(s.tagetTakeHand, "tagetTakeHand") && s.Need(s.tagetIK, "tagetIK") &&
+           s.Need(s.lovePaticCal, "lovePaticCal") && s.Need(s.sky, "sky");
+}
+}  // namespace
+
 void Story7::Fields(FieldVisitor& v) {
     v.Field("playerBoy", playerBoy);
     v.Field("playerGirl", playerGirl);
@@ -71,6 +84,7 @@ void Story7::Awake() {
 }
 
 void Story7::Start() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayStart());
 }
 
@@ -99,6 +113,7 @@ Routine Story7::Zoom(float value, int point, float speed) {
 }
 
 void Story7::Update() {
+    if (!HasCast(*this)) return;
     Rigidbody2D* bike = BikeBody();
     Rigidbody2D* carBody = CarBody();
     if (tagetIK) tagetIK->SetPosition(Model(*playerBoy).position() + kIKOffset);
@@ -137,6 +152,7 @@ void Story7::Update() {
 }
 
 void Story7::Play() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayPlay());
 }
 
@@ -333,6 +349,7 @@ Routine Story7::DelayPlay() {
 }
 
 void Story7::DelayFix() {
+    if (!HasCast(*this)) return;
     SetCollider(*playerGirl, true);
     playerGirl->transform().Translate({-0.5f, 0.5f, 0});
 }

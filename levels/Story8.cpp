@@ -25,6 +25,18 @@ float ModelX(const Ref<Playerlv3>& p) {
 
 Ref<Story8> Story8::instance;
 
+namespace {
+// The cast and marks the timeline needs. An empty one is logged once and the level's steps
+// are skipped, so a scene with a hole plays on without its story instead of crashing.
+bool HasCast(const Story8& s) {
+    return s.Need(s.playerMain, "playerMain") && s.Need(s.girld1, "girld1") &&
+           s.Need(s.boyd1, "boyd1") && s.Need(s.girld2, "girld2") && s.Need(s.boyd2, "boyd2") &&
+           s.Need(s.loveEffct1, "loveEffct1") && s.Need(s.loveEffct2, "loveEffct2") &&
+           s.Need(s.xeUi, "xeUi") && s.Need(s.chekShiDowGhe1, "chekShiDowGhe1") &&
+           s.Need(s.chekShiDowGhe2, "chekShiDowGhe2");
+}
+}  // namespace
+
 void Story8::Fields(FieldVisitor& v) {
     v.Field("playerMain", playerMain);
     v.Field("girld1", girld1);
@@ -45,10 +57,12 @@ void Story8::Awake() {
 }
 
 void Story8::Start() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayStat());
 }
 
 void Story8::Update() {
+    if (!HasCast(*this)) return;
     if (check == 1) {
         if (Camera* cam = Camera::main(engine())) {
             Transform& t = cam->transform();
@@ -75,6 +89,7 @@ void Story8::Update() {
 }
 
 void Story8::FixedUpdate() {
+    if (!HasCast(*this)) return;
     if (!runXe || !xeUi) return;
     Transform* body = xeUi->transform().GetChild(0);
     if (!body) return;
@@ -96,6 +111,7 @@ Routine Story8::Zoom(float value, int point, float speed) {
 }
 
 void Story8::Play() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayPlay());
 }
 

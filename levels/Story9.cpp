@@ -25,6 +25,15 @@ void Zoom(float value, int point, float speed) {
 
 Ref<Story9> Story9::instance;
 
+namespace {
+// The cast and marks the timeline needs. An empty one is logged once and the level's steps
+// are skipped, so a scene with a hole plays on without its story instead of crashing.
+bool HasCast(const Story9& s) {
+    return s.Need(s.slayerSit, "slayerSit") && s.Need(s.slayerWalk, "slayerWalk") &&
+           s.Need(s.slayerIdie, "slayerIdie") && s.Need(s.chair, "chair");
+}
+}  // namespace
+
 void Story9::Fields(FieldVisitor& v) {
     v.Field("slayerSit", slayerSit);
     v.Field("slayerWalk", slayerWalk);
@@ -41,10 +50,12 @@ void Story9::Awake() {
 }
 
 void Story9::Start() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayStat());
 }
 
 void Story9::Update() {
+    if (!HasCast(*this)) return;
     float cx = chair->position().x;
     if (check == 1 && lv::AnimX(slayerIdie) >= cx + kThiefStops) {
         check = 2;
@@ -69,6 +80,7 @@ void Story9::Update() {
 }
 
 void Story9::Play() {
+    if (!HasCast(*this)) return;
     StartRoutine(DelayPlay());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
+#include "platform/reference_check.h"
 #include "platform/scene_loader.h"
 
 namespace pelmora {
@@ -636,6 +637,9 @@ bool Engine::LoadSceneFromJson(const nlohmann::json& doc, std::string_view file,
         if (error) *error = err;
         return false;
     }
+    // A required reference left empty is a content error of the scene; the scene still runs
+    // and its scripts skip the steps that need the missing object.
+    for (const std::string& line : MissingReferences(file, built)) log_.Error(line);
     UnloadScene(built);
     std::string name = doc.contains("name") && doc["name"].is_string()
                            ? doc["name"].get<std::string>()

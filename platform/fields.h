@@ -3,7 +3,9 @@
 // Each component lists its fields in one `Fields(FieldVisitor&)` function. The scene loader,
 // template copies and the debug dump all walk the same list, so a field that loads also copies
 // and prints. References to objects and components are written in files as paths and resolved
-// after the whole scene is built.
+// after the whole scene is built. A reference field is required: a scene that leaves it empty
+// has a content error, unless the field is declared optional (`v.Field("load", load,
+// kOptional)`) because the component tolerates the hole.
 #pragma once
 
 #include <string>
@@ -18,6 +20,10 @@ namespace pelmora {
 
 class GameObject;
 
+/// Tag for a reference field that a scene may leave empty: `v.Field("load", load, kOptional)`.
+struct OptionalRef {};
+inline constexpr OptionalRef kOptional{};
+
 /// Type-erased access to one Ref<T> field, so the visitor needs no template per target type.
 class RefSlot {
   public:
@@ -29,6 +35,13 @@ class RefSlot {
     virtual bool Assign(GameObject* object) = 0;
     /// What the slot wants: "GameObject", "Transform" or a component type name.
     virtual const char* Wants() const = 0;
+
+    /// True when the field was declared with kOptional: an empty reference is no error.
+    bool optional() const { return optional_; }
+    void SetOptional(bool on) { optional_ = on; }
+
+  private:
+    bool optional_ = false;
 };
 
 /// A list of references (a list field of objects or transforms).
@@ -39,6 +52,13 @@ class RefListSlot {
     virtual void Resize(size_t n) = 0;
     virtual RefSlot& At(size_t i) = 0;
     virtual const char* Wants() const = 0;
+
+    /// True when the list was declared with kOptional: it may be empty or hold empty entries.
+    bool optional() const { return optional_; }
+    void SetOptional(bool on) { optional_ = on; }
+
+  private:
+    bool optional_ = false;
 };
 
 class FieldVisitor {
@@ -71,6 +91,10 @@ class FieldVisitor {
     void Field(const char* name, Ref<T>& ref);
     template <class T>
     void Field(const char* name, std::vector<Ref<T>>& refs);
+    template <class T>
+    void Field(const char* name, Ref<T>& ref, OptionalRef);
+    template <class T>
+    void Field(const char* name, std::vector<Ref<T>>& refs, OptionalRef);
 };
 
 }  // namespace pelmora

@@ -221,6 +221,14 @@ const Time& Component::time() const {
     return engine().time();
 }
 
+void Component::ReportEmpty(const void* field, const char* name) const {
+    if (std::find(reportedEmpty_.begin(), reportedEmpty_.end(), field) != reportedEmpty_.end())
+        return;
+    reportedEmpty_.push_back(field);
+    log().Error(typeName() + ": object '" + gameObject().path() + "', field '" + typeName() + "." +
+                name + "' is empty; the step that needs it is skipped");
+}
+
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

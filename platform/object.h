@@ -209,6 +209,24 @@ class Component {
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;
 
+    /// The target of scene reference field `field` (`Need(tahetCheck, "tahetCheck")`), or
+    /// nullptr: an empty reference logs one error line naming this component and the field
+    /// (once per field and component), and the caller skips the step that needs it.
+    template <class T>
+    T* Need(const Ref<T>& ref, const char* field) const {
+        if (T* t = ref.get()) return t;
+        ReportEmpty(&ref, field);
+        return nullptr;
+    }
+    /// Entry `index` of scene reference list `field`, or nullptr as above.
+    template <class T>
+    T* Need(const std::vector<Ref<T>>& list, size_t index, const char* field) const {
+        if (index < list.size())
+            if (T* t = list[index].get()) return t;
+        ReportEmpty(&list, field);
+        return nullptr;
+    }
+
     // Short-hands for the engine services components use all the time.
     Log& log() const;
     Random& random() const;
@@ -218,6 +236,8 @@ class Component {
     friend class GameObject;
     friend class Engine;
     friend const std::shared_ptr<detail::Anchor>& detail::AnchorOf(const Component*);
+
+    void ReportEmpty(const void* field, const char* name) const;
 
     GameObject* object_ = nullptr;
     const std::string* typeName_ = nullptr;
@@ -230,6 +250,7 @@ class Component {
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
     bool destroyNotified_ = false;
+    mutable std::vector<const void*> reportedEmpty_;  // reference fields already logged empty
 };
 
 class GameObject {
@@ -441,6 +462,20 @@ void FieldVisitor::Field(const char* name, Ref<T>& ref) {
 template <class T>
 void FieldVisitor::Field(const char* name, std::vector<Ref<T>>& refs) {
     detail::RefListSlotOf<T> slot(refs);
+    RefListField(name, slot);
+}
+
+template <class T>
+void FieldVisitor::Field(const char* name, Ref<T>& ref, OptionalRef) {
+    detail::RefSlotOf<T> slot(ref);
+    slot.SetOptional(true);
+    RefField(name, slot);
+}
+
+template <class T>
+void FieldVisitor::Field(const char* name, std::vector<Ref<T>>& refs, OptionalRef) {
+    detail::RefListSlotOf<T> slot(refs);
+    slot.SetOptional(true);
     RefListField(name, slot);
 }
 

@@ -1471,7 +1471,7 @@ Joint2D::~Joint2D() {
 }
 
 void Joint2D::Fields(FieldVisitor& v) {
-    v.Field("connectedBody", connectedBody);
+    v.Field("connectedBody", connectedBody, kOptional);
     v.Field("anchor", anchor);
     v.Field("connectedAnchor", connectedAnchor);
     v.Field("autoConfigureConnectedAnchor", autoConfigureConnectedAnchor);

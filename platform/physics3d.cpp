@@ -222,7 +222,7 @@ void SphereCollider::Fields(FieldVisitor& f) {
 }
 
 void CharacterJoint::Fields(FieldVisitor& f) {
-    f.Field("connectedBody", connectedBody);
+    f.Field("connectedBody", connectedBody, kOptional);
     f.Field("anchor", anchor);
     f.Field("axis", axis);
     f.Field("swingAxis", swingAxis);

@@ -11,7 +11,7 @@ namespace pelmora {
 // ---- scene listeners ----------------------------------------------------------------
 
 void SceneListeners::Fields(FieldVisitor& v, const std::string& prefix) {
-    v.Field((prefix + "Objects").c_str(), objects);
+    v.Field((prefix + "Objects").c_str(), objects, kOptional);
     v.Field((prefix + "Messages").c_str(), messages);
 }
 
@@ -183,7 +183,7 @@ void Dropdown::Fields(FieldVisitor& v) {
     SelectableFields(v);
     v.Field("options", options);
     v.Field("value", value_);
-    v.Field("captionText", captionText);
+    v.Field("captionText", captionText, kOptional);
     sceneOnValueChanged.Fields(v, "onValueChanged");
 }
 

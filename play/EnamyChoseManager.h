@@ -22,7 +22,7 @@ class EnamyChoseManager : public Component {
     bool isplayed = false;                     ///< true once Play was pressed
 
     void Fields(FieldVisitor& v) override {
-        v.Field("lisUiChoose", lisUiChoose);
+        v.Field("lisUiChoose", lisUiChoose, kOptional);
         v.Field("isplayed", isplayed);
     }
     void Awake() override;

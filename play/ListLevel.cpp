@@ -8,7 +8,7 @@ Ref<ListLevel> ListLevel::instance;
 
 void ListLevel::Fields(FieldVisitor& v) {
     v.Field("postLv", postLv);
-    v.Field("lislvStory", lislvStory);
+    v.Field("lislvStory", lislvStory, kOptional);
     v.Field("lislv", lislv);
     v.Field("sld", sld);
     v.Field("countlv", countlv);

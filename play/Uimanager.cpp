@@ -23,27 +23,27 @@ constexpr const char* kFirstDominoHint =
 
 void Uimanager::Fields(FieldVisitor& v) {
     v.Field("isChoose", isChoose);
-    v.Field("chosedObject", chosedObject);
-    v.Field("dieObject", dieObject);
+    v.Field("chosedObject", chosedObject, kOptional);
+    v.Field("dieObject", dieObject, kOptional);
     v.Field("callResult", callResult);
     v.Field("timedelay", timedelay);
     v.Field("keyACount", keyACount);
     v.Field("exitDelay", exitDelay);
     v.Field("checkValueLevel", checkValueLevel);
-    v.Field("playBtn", playBtn);
-    v.Field("notSeleted", notSeleted);
-    v.Field("panelResult", panelResult);
-    v.Field("aminresul", aminresul);
-    v.Field("bntWin", bntWin);
-    v.Field("key", key);
-    v.Field("showStoryInfo", showStoryInfo);
-    v.Field("howPlay", howPlay);
-    v.Field("startText", startText);
-    v.Field("txtCoins", txtCoins);
-    v.Field("btnAdsWatch", btnAdsWatch);
-    v.Field("mainmenuPanel", mainmenuPanel);
-    v.Field("paneInfoBackHome", paneInfoBackHome);
-    v.Field("sound", sound);
+    v.Field("playBtn", playBtn, kOptional);
+    v.Field("notSeleted", notSeleted, kOptional);
+    v.Field("panelResult", panelResult, kOptional);
+    v.Field("aminresul", aminresul, kOptional);
+    v.Field("bntWin", bntWin, kOptional);
+    v.Field("key", key, kOptional);
+    v.Field("showStoryInfo", showStoryInfo, kOptional);
+    v.Field("howPlay", howPlay, kOptional);
+    v.Field("startText", startText, kOptional);
+    v.Field("txtCoins", txtCoins, kOptional);
+    v.Field("btnAdsWatch", btnAdsWatch, kOptional);
+    v.Field("mainmenuPanel", mainmenuPanel, kOptional);
+    v.Field("paneInfoBackHome", paneInfoBackHome, kOptional);
+    v.Field("sound", sound, kOptional);
 }
 
 void Uimanager::Messages(MessageTable& t) {

@@ -17,8 +17,8 @@ void FibaseRemod::Fields(FieldVisitor& v) {
     v.Field("idConfigIOS", idConfigIOS);
     v.Field("getDataConfix", getDataConfix);
     v.Field("isShowrate", isShowrate);
-    v.Field("rate", rate);
-    v.Field("txxt", txxt);
+    v.Field("rate", rate, kOptional);
+    v.Field("txxt", txxt, kOptional);
 }
 
 void FibaseRemod::Messages(MessageTable& t) {

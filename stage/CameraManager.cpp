@@ -13,8 +13,8 @@ namespace pelmora {
 Ref<CameraManager> CameraManager::instance;
 
 void CameraManager::Fields(FieldVisitor& v) {
-    v.Field("camPos", camPos);
-    v.Field("postMoveTo", postMoveTo);
+    v.Field("camPos", camPos, kOptional);
+    v.Field("postMoveTo", postMoveTo, kOptional);
     v.Field("istruew", istruew);
     v.Field("isZoom", isZoom);
     v.Field("tagetzomSide", tagetzomSide);

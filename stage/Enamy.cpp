@@ -9,11 +9,11 @@ namespace pelmora {
 Ref<Enamy> Enamy::instance;
 
 void Enamy::Fields(FieldVisitor& v) {
-    v.Field("amin", amin);
+    v.Field("amin", amin, kOptional);
     v.Field("blood", blood);
     v.Field("mtDie", mtDie);
-    v.Field("choseUi", choseUi);
-    v.Field("rip", rip);
+    v.Field("choseUi", choseUi, kOptional);
+    v.Field("rip", rip, kOptional);
 }
 
 void Enamy::Messages(MessageTable& t) {

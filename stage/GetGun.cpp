@@ -11,7 +11,7 @@ Ref<GetGun> GetGun::instance;
 
 void GetGun::Fields(FieldVisitor& v) {
     v.Field("moveGun", moveGun);
-    v.Field("tagetCheck", tagetCheck);
+    v.Field("tagetCheck", tagetCheck, kOptional);
     v.Field("gun", gun);
     v.Field("gunMain", gunMain);
     v.Field("speed", speed);

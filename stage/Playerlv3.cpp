@@ -63,25 +63,25 @@ void Playerlv3::Fields(FieldVisitor& v) {
     v.Field("isMainPlayer", isMainPlayer);
     v.Field("iskick", iskick);
     v.Field("kickPost", kickPost);
-    v.Field("icon", icon);
+    v.Field("icon", icon, kOptional);
     v.Field("tagetIcon", tagetIcon);
     v.Field("vay", vay);
     v.Field("mtGirl", mtGirl);
-    v.Field("choseUi", choseUi);
+    v.Field("choseUi", choseUi, kOptional);
     v.Field("body3D", body3D);
-    v.Field("RIP", RIP);
+    v.Field("RIP", RIP, kOptional);
     v.Field("nguc", nguc);
     v.Field("mong", mong);
     v.Field("chanr", chanr);
     v.Field("chanl", chanl);
     v.Field("than", than);
-    v.Field("box", box);
+    v.Field("box", box, kOptional);
     v.Field("poscheck", poscheck);
     v.Field("rip", rip);
     v.Field("matBlue", matBlue);
     v.Field("timecount", timecount);
     v.Field("isfordie", isfordie);
-    v.Field("hp", hp);
+    v.Field("hp", hp, kOptional);
 }
 
 void Playerlv3::Messages(MessageTable& t) {

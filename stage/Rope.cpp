@@ -8,8 +8,8 @@ namespace pelmora {
 Ref<Rope> Rope::instance;
 
 void Rope::Fields(FieldVisitor& v) {
-    v.Field("ropeSwing", ropeSwing);
-    v.Field("taget", taget);
+    v.Field("ropeSwing", ropeSwing, kOptional);
+    v.Field("taget", taget, kOptional);
     v.Field("tagetLeft", tagetLeft);
     v.Field("line", line);
     v.Field("isFolow", isFolow);

@@ -42,12 +42,12 @@ const std::vector<SoundManager::NamedSlot>& SoundManager::NamedSlots() {
 void SoundManager::Fields(FieldVisitor& v) {
     for (const NamedSlot& s : NamedSlots()) v.Field(s.name, this->*s.slot);
     v.Field("audi", audi);
-    v.Field("hitRock", hitRock);
-    v.Field("hitDomino", hitDomino);
-    v.Field("hitSoccor", hitSoccor);
-    v.Field("carList", carList);
-    v.Field("comboList", comboList);
-    v.Field("hooray", hooray);
+    v.Field("hitRock", hitRock, kOptional);
+    v.Field("hitDomino", hitDomino, kOptional);
+    v.Field("hitSoccor", hitSoccor, kOptional);
+    v.Field("carList", carList, kOptional);
+    v.Field("comboList", comboList, kOptional);
+    v.Field("hooray", hooray, kOptional);
     v.Field("PostRock", PostRock);
     v.Field("PostDomino", PostDomino);
     v.Field("PostSoccor", PostSoccor);

@@ -11,7 +11,7 @@ namespace pelmora {
 
 void TNT::Fields(FieldVisitor& v) {
     v.Field("Boom", Boom);
-    v.Field("BoomPr", BoomPr);
+    v.Field("BoomPr", BoomPr, kOptional);
     v.Field("dt", dt);
 }
 

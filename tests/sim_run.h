@@ -21,9 +21,10 @@ struct SimResult {
     std::string out;  ///< stdout and stderr together
 };
 
-/// Runs `pelmora-sim ARGS` and waits for it (stderr folded into the output).
-inline SimResult RunSim(const std::string& args) {
-    std::string cmd = std::string("'") + PELMORA_SIM_PATH + "' " + args + " 2>&1";
+/// Runs `pelmora-sim ARGS` (after `wrapper`, a command prefix) and waits for it (stderr folded
+/// into the output).
+inline SimResult RunSim(const std::string& args, const std::string& wrapper = "") {
+    std::string cmd = wrapper + std::string("'") + PELMORA_SIM_PATH + "' " + args + " 2>&1";
     SimResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -33,6 +34,12 @@ inline SimResult RunSim(const std::string& args) {
     int st = ::pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+/// Runs `pelmora-sim ARGS` under a wall-clock limit: a run still going after `seconds` is
+/// ended and reads as status 124 (a crash reads as 128 + the signal).
+inline SimResult RunSimWithin(int seconds, const std::string& args) {
+    return RunSim(args, "timeout " + std::to_string(seconds) + " ");
 }
 
 /// The stored keys of each `prefs` line of a script, in the order printed. A listing is a run

@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/pictures.h"
+#include "platform/reference_check.h"
 #include "platform/scene_loader.h"
 
 namespace pelmora {
@@ -36,8 +37,11 @@ ContentReport CheckContent(Engine& engine) {
         }
         // Build dormant and throw away: nothing of the scene runs.
         std::vector<GameObject*> built;
-        if (!BuildScene(engine, *doc, "content/scenes/" + name + ".json", &built, &error))
+        std::string file = "content/scenes/" + name + ".json";
+        if (!BuildScene(engine, *doc, file, &built, &error))
             AddLines(report.errors, error);
+        else
+            for (auto& line : MissingReferences(file, built)) report.errors.push_back(line);
         for (GameObject* g : built) engine.Destroy(g);
         engine.Frame(0);
     }
