@@ -66,6 +66,9 @@ struct LinkJob {
 };
 
 struct BuildContext {
+    BuildContext(Engine& e, std::string f, bool templateFile)
+        : engine(e), file(std::move(f)), inTemplate(templateFile) {}
+
     Engine& engine;
     std::string file;
     std::vector<std::string> errors;
@@ -78,6 +81,7 @@ struct BuildContext {
         GameObject* object;
         double rank;  // the marker's place among the candidates
         Vec2 offset;
+        std::string markerName;  // "" for "Marker" and the candidate's name
     };
     std::vector<Candidate> candidates;
     size_t candidatesMarked = 0;
@@ -317,9 +321,10 @@ class JsonLinker final : public FieldVisitor {
     const LinkJob& job_;
 };
 
-const std::set<std::string> kObjectKeys = {
-    "name",     "tag",      "active",    "position", "rotation", "scale",        "components",
-    "children", "template", "overrides", "note",     "choice",   "choiceOffset", "repeat"};
+const std::set<std::string> kObjectKeys = {"name",         "tag",        "active",     "position",
+                                           "rotation",     "scale",      "components", "children",
+                                           "template",     "overrides",  "note",       "choice",
+                                           "choiceOffset", "choiceName", "repeat"};
 
 GameObject* BuildObject(BuildContext& ctx, const json& obj, Transform* parent, GameObject* base,
                         const std::string& parentPath, bool asRoot);
@@ -366,13 +371,20 @@ void ApplyPatch(BuildContext& ctx, GameObject& g, const json& patch, GameObject*
         if (ctx.inTemplate)
             ctx.Error(where, "choice", "only objects of a scene can be choice candidates");
         else if (it->is_boolean() && it->get<bool>())
-            ctx.candidates.push_back({&g, double(ctx.candidates.size() + 1), offset});
+            ctx.candidates.push_back({&g, double(ctx.candidates.size() + 1), offset, {}});
         else if (it->is_number() && it->get<double>() >= 1)
-            ctx.candidates.push_back({&g, it->get<double>(), offset});
+            ctx.candidates.push_back({&g, it->get<double>(), offset, {}});
         else if (!it->is_boolean())
             ctx.Error(where, "choice", "expected true, false or a place number from 1");
-    } else if (patch.contains("choiceOffset")) {
-        ctx.Error(where, "choiceOffset", "only a choice candidate has a marker offset");
+        if (auto n = patch.find("choiceName"); n != patch.end()) {
+            if (!n->is_string() || n->get<std::string>().empty())
+                ctx.Error(where, "choiceName", "expected the marker's name");
+            else if (!ctx.candidates.empty() && ctx.candidates.back().object == &g)
+                ctx.candidates.back().markerName = n->get<std::string>();
+        }
+    } else if (patch.contains("choiceOffset") || patch.contains("choiceName")) {
+        ctx.Error(where, patch.contains("choiceOffset") ? "choiceOffset" : "choiceName",
+                  "only a choice candidate has a marker to place or name");
     }
     Transform& t = g.transform();
     if (auto it = patch.find("position"); it != patch.end()) {
@@ -687,7 +699,7 @@ void BuildMarkers(BuildContext& ctx, std::vector<GameObject*>* built) {
         }
         json& patch = ctx.generated.emplace_back(json{
             {"template", form.templateName},
-            {"name", "Marker" + c.object->name()},
+            {"name", c.markerName.empty() ? "Marker" + c.object->name() : c.markerName},
             {"components", json::array({json{{"type", form.component}, {form.field, path}}})}});
         GameObject* marker = BuildObject(ctx, patch, nullptr, nullptr, "", true);
         if (!marker) continue;
@@ -720,7 +732,7 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
 
 bool BuildScene(Engine& engine, const json& doc, std::string_view file,
                 std::vector<GameObject*>* built, std::string* error) {
-    BuildContext ctx{engine, std::string(file), {}, {}, {}, false};
+    BuildContext ctx(engine, std::string(file), false);
     if (!doc.is_object()) {
         ctx.errors.push_back(ctx.file + ": a scene file holds one JSON object");
     } else {
@@ -763,7 +775,7 @@ GameObject* BuildTemplate(Engine& engine, std::string_view name, std::string* er
         if (error) *error = err;
         return nullptr;
     }
-    BuildContext ctx{engine, "content/" + file, {}, {}, {}, true};
+    BuildContext ctx(engine, "content/" + file, true);
     GameObject* root = nullptr;
     if (doc->is_object() && doc->contains("objects")) {
         // An object-list template: its prototype holds the parts as children.
