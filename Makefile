@@ -21,6 +21,7 @@ play: build
 	@if [ -x $(BUILD)/pelmora ]; then $(BUILD)/pelmora; else $(BUILD)/pelmora-sim run Sample --seconds 10; fi
 
 check: build
+	@$(BUILD)/pelmora-sim fmt --check
 	@$(BUILD)/pelmora-sim check
 
 bench: build

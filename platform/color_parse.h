@@ -1,18 +1,19 @@
-// color_parse.h - colours written as text in content files: "#rrggbb" or "#rrggbbaa".
+// Colour values written in content files and settings.
 //
-// Shared by every loader that reads colour strings (picture sets, scenes), so one spelling
-// means one colour everywhere.
-// Limitations: hex digits only, upper or lower case; no names, no short "#rgb" form.
+// A colour is "#rrggbb" or "#rrggbbaa" (hex digits, either case; alpha 1 when left out), or in
+// JSON also a list of 3 or 4 numbers from 0 to 1 ([r, g, b] or [r, g, b, a]).
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "platform/math.h"
 
 namespace pelmora {
 
-/// Reads "#rrggbb" (alpha 1) or "#rrggbbaa" into `out`, each channel 0..1. Returns false and
-/// leaves `out` unchanged on anything else.
-bool ParseColor(std::string_view text, Color* out);
+/// Parses "#rrggbb" or "#rrggbbaa"; false (and `out` untouched) for anything else.
+bool ParseColor(std::string_view text, Color& out);
+/// Reads a colour string or a list of 3 or 4 numbers; false (and `out` untouched) otherwise.
+bool ReadColor(const nlohmann::json& value, Color& out);
 
 }  // namespace pelmora

@@ -43,7 +43,7 @@ class ShapeReader {
         return true;
     }
     bool Colour(const json& v, const char* field, Color* out) {
-        if (!v.is_string() || !ParseColor(v.get<std::string>(), out)) {
+        if (!v.is_string() || !ParseColor(v.get<std::string>(), *out)) {
             Fail(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + v.dump());
             return false;
         }

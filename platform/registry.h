@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace pelmora {
 
@@ -22,6 +23,16 @@ struct ComponentTraits {
     bool fixedUpdate = true;
     bool update = true;
     bool lateUpdate = true;
+};
+
+/// How a scene's `"choice": true` becomes a marker object: an instance of `templateName` whose
+/// component `component` gets the candidate in its reference field `field`; "choiceOffset"
+/// moves the marker's child at `offsetChild` ("" for the marker itself).
+struct ChoiceMarkerForm {
+    std::string templateName;
+    std::string component;
+    std::string field;
+    std::string offsetChild;
 };
 
 class ComponentRegistry {
@@ -53,7 +64,12 @@ class ComponentRegistry {
     /// Every registered name, sorted.
     std::vector<std::string> Names() const;
 
+    /// The game's choice marker; without one a `"choice"` flag is a content error.
+    void SetChoiceMarker(ChoiceMarkerForm form) { choiceMarker_ = std::move(form); }
+    const ChoiceMarkerForm& choiceMarker() const { return choiceMarker_; }
+
   private:
+    ChoiceMarkerForm choiceMarker_;
     struct Entry {
         std::string name;
         Factory factory;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/color_parse.h"
 #include "platform/platform_components.h"
 
 namespace pelmora {
@@ -52,10 +53,8 @@ std::shared_ptr<Material> MaterialLibrary::Get(std::string_view name, std::strin
     Material m;
     m.name = std::string(name);
     if (auto it = doc->find("color"); it != doc->end()) {
-        float c[4] = {1, 1, 1, 1};
-        if (!ReadNumbers(*it, c, 3, 4))
-            return fail(file + ": field 'color': expected [r, g, b, a]");
-        m.color = {c[0], c[1], c[2], c[3]};
+        if (!ReadColor(*it, m.color))
+            return fail(file + ": field 'color': expected [r, g, b, a] or \"#rrggbb\"");
     }
     if (auto it = doc->find("textureOffset"); it != doc->end()) {
         float o[2] = {0, 0};

@@ -1,9 +1,13 @@
 #include "platform/scene_loader.h"
 
+#include <algorithm>
+#include <cctype>
+#include <deque>
 #include <map>
 #include <set>
 #include <variant>
 
+#include "platform/color_parse.h"
 #include "platform/engine.h"
 
 namespace pelmora {
@@ -52,34 +56,6 @@ bool ReadVec3(const json& v, Vec3& out) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ReadColor(const json& v, Color& out) {
-    if (v.is_string()) {
-        // "#rrggbb" or "#rrggbbaa"
-        std::string s = v.get<std::string>();
-        if (s.size() != 7 && s.size() != 9) return false;
-        if (s[0] != '#') return false;
-        float c[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
-            if (hi < 0 || lo < 0) return false;
-            c[i] = float(hi * 16 + lo) / 255.0f;
-        }
-        out = {c[0], c[1], c[2], c[3]};
-        return true;
-    }
-    float f[4] = {1, 1, 1, 1};
-    if (!ReadVec(v, f, 3, 4)) return false;
-    out = {f[0], f[1], f[2], f[3]};
-    return true;
-}
-
 // ---- build context --------------------------------------------------------------------------
 
 struct LinkJob {
@@ -90,12 +66,27 @@ struct LinkJob {
 };
 
 struct BuildContext {
+    BuildContext(Engine& e, std::string f, bool templateFile)
+        : engine(e), file(std::move(f)), inTemplate(templateFile) {}
+
     Engine& engine;
     std::string file;
     std::vector<std::string> errors;
     std::vector<LinkJob> links;
     std::vector<GameObject*> sceneRoots;  // for absolute paths; empty inside templates
     bool inTemplate = false;
+
+    // Objects flagged "choice", in scene order; markers are made for them by the scene.
+    struct Candidate {
+        GameObject* object;
+        double rank;  // the marker's place among the candidates
+        Vec2 offset;
+        std::string markerName;  // "" for "Marker" and the candidate's name
+    };
+    std::vector<Candidate> candidates;
+    size_t candidatesMarked = 0;
+    std::deque<json> generated;           // JSON the loader writes itself (kept for the link pass)
+    std::vector<std::string> groupsOpen;  // object-list templates being expanded
 
     void Error(const std::string& objectPath, const std::string& field, const std::string& what) {
         std::string line = file + ": object '" + objectPath + "'";
@@ -161,7 +152,7 @@ class JsonReader final : public FieldVisitor {
     void Field(const char* name, Color& v) override {
         if (auto* j = Take(name))
             if (!ReadColor(*j, v))
-                Bad(name, "a colour ([r, g, b], [r, g, b, a] or \"#rrggbb\")", *j);
+                Bad(name, "a colour ([r, g, b], [r, g, b, a], \"#rrggbb\" or \"#rrggbbaa\")", *j);
     }
     template <class T, class F>
     void List(const char* name, std::vector<T>& out, const char* expected, F read) {
@@ -330,12 +321,15 @@ class JsonLinker final : public FieldVisitor {
     const LinkJob& job_;
 };
 
-const std::set<std::string> kObjectKeys = {"name",     "tag",       "active",     "position",
-                                           "rotation", "scale",     "components", "children",
-                                           "template", "overrides", "note"};
+const std::set<std::string> kObjectKeys = {"name",         "tag",        "active",     "position",
+                                           "rotation",     "scale",      "components", "children",
+                                           "template",     "overrides",  "note",       "choice",
+                                           "choiceOffset", "choiceName", "repeat"};
 
 GameObject* BuildObject(BuildContext& ctx, const json& obj, Transform* parent, GameObject* base,
                         const std::string& parentPath, bool asRoot);
+void BuildEntry(BuildContext& ctx, const json& obj, Transform* parent, GameObject* base,
+                const std::string& parentPath, bool asRoot, std::vector<GameObject*>* out);
 
 void ApplyPatch(BuildContext& ctx, GameObject& g, const json& patch, GameObject* base,
                 bool merging) {
@@ -364,6 +358,33 @@ void ApplyPatch(BuildContext& ctx, GameObject& g, const json& patch, GameObject*
             g.SetActive(it->get<bool>());
         else
             ctx.Error(where, "active", "expected true or false");
+    }
+    if (auto it = patch.find("choice"); it != patch.end()) {
+        Vec2 offset{0, 0};
+        if (auto off = patch.find("choiceOffset"); off != patch.end()) {
+            float f[2] = {0, 0};
+            if (ReadVec(*off, f, 2, 2))
+                offset = {f[0], f[1]};
+            else
+                ctx.Error(where, "choiceOffset", "expected [x, y]");
+        }
+        if (ctx.inTemplate)
+            ctx.Error(where, "choice", "only objects of a scene can be choice candidates");
+        else if (it->is_boolean() && it->get<bool>())
+            ctx.candidates.push_back({&g, double(ctx.candidates.size() + 1), offset, {}});
+        else if (it->is_number() && it->get<double>() >= 1)
+            ctx.candidates.push_back({&g, it->get<double>(), offset, {}});
+        else if (!it->is_boolean())
+            ctx.Error(where, "choice", "expected true, false or a place number from 1");
+        if (auto n = patch.find("choiceName"); n != patch.end()) {
+            if (!n->is_string() || n->get<std::string>().empty())
+                ctx.Error(where, "choiceName", "expected the marker's name");
+            else if (!ctx.candidates.empty() && ctx.candidates.back().object == &g)
+                ctx.candidates.back().markerName = n->get<std::string>();
+        }
+    } else if (patch.contains("choiceOffset") || patch.contains("choiceName")) {
+        ctx.Error(where, patch.contains("choiceOffset") ? "choiceOffset" : "choiceName",
+                  "only a choice candidate has a marker to place or name");
     }
     Transform& t = g.transform();
     if (auto it = patch.find("position"); it != patch.end()) {
@@ -445,13 +466,14 @@ void ApplyPatch(BuildContext& ctx, GameObject& g, const json& patch, GameObject*
         } else {
             for (auto& child : *it) {
                 if (merging && child.is_object() && !child.contains("template") &&
-                    child.contains("name") && child["name"].is_string()) {
+                    !child.contains("repeat") && child.contains("name") &&
+                    child["name"].is_string()) {
                     if (Transform* existing = t.Find(child["name"].get<std::string>())) {
                         ApplyPatch(ctx, existing->gameObject(), child, base, true);
                         continue;
                     }
                 }
-                BuildObject(ctx, child, &t, base, where, false);
+                BuildEntry(ctx, child, &t, base, where, false, nullptr);
             }
         }
     }
@@ -511,6 +533,185 @@ GameObject* BuildObject(BuildContext& ctx, const json& obj, Transform* parent, G
     return g;
 }
 
+std::string JoinPath(const std::string& parentPath, const std::string& name) {
+    return parentPath.empty() ? name : parentPath + "/" + name;
+}
+
+// The document of an object-list template ({"name", "objects": [...]}), else nullptr.
+const json* GroupDoc(BuildContext& ctx, const json& obj) {
+    auto it = obj.find("template");
+    if (it == obj.end() || !it->is_string()) return nullptr;
+    auto doc = ctx.engine.content().Json("templates/" + it->get<std::string>() + ".json");
+    if (!doc || !doc->is_object() || !doc->contains("objects")) return nullptr;
+    return doc.get();  // the content cache keeps the document
+}
+
+std::string PartName(const json& part) {
+    for (const char* key : {"name", "template"})
+        if (auto it = part.find(key); it != part.end() && it->is_string())
+            return it->get<std::string>();
+    return {};
+}
+
+// An instance of an object-list template: its parts (all, or those "parts" names, in that
+// order) become objects of the list the instance stands in; "overrides" paths start with a
+// part's name.
+void BuildGroup(BuildContext& ctx, const json& obj, const json& doc, Transform* parent,
+                GameObject* base, const std::string& parentPath, bool asRoot,
+                std::vector<GameObject*>* out) {
+    std::string tname = obj["template"].get<std::string>();
+    std::string where = JoinPath(parentPath, tname);
+    for (auto& [k, v] : obj.items())
+        if (k != "template" && k != "parts" && k != "overrides" && k != "note")
+            ctx.Error(where, k, "unknown member of an object-list template instance");
+    if (std::find(ctx.groupsOpen.begin(), ctx.groupsOpen.end(), tname) != ctx.groupsOpen.end())
+        return ctx.Error(where, "template", "template '" + tname + "' includes itself");
+    const json& parts = doc["objects"];
+    if (!parts.is_array()) return ctx.Error(where, "template", "its \"objects\" is not a list");
+    std::vector<const json*> chosen;
+    if (auto it = obj.find("parts"); it != obj.end()) {
+        if (!it->is_array()) return ctx.Error(where, "parts", "expected a list of part names");
+        for (auto& n : *it) {
+            auto found = std::find_if(parts.begin(), parts.end(), [&](const json& p) {
+                return n.is_string() && PartName(p) == n.get<std::string>();
+            });
+            if (found == parts.end())
+                ctx.Error(where, "parts", "no part " + n.dump() + " in template '" + tname + "'");
+            else
+                chosen.push_back(&*found);
+        }
+    } else {
+        for (auto& p : parts) chosen.push_back(&p);
+    }
+    ctx.groupsOpen.push_back(tname);
+    std::vector<GameObject*> made;
+    for (const json* p : chosen) BuildEntry(ctx, *p, parent, base, parentPath, asRoot, &made);
+    ctx.groupsOpen.pop_back();
+    if (auto it = obj.find("overrides"); it != obj.end()) {
+        if (!it->is_object()) return ctx.Error(where, "overrides", "expected an object of paths");
+        for (auto& [path, sub] : it->items()) {
+            std::string first = path.substr(0, path.find('/'));
+            std::string rest = first.size() < path.size() ? path.substr(first.size() + 1) : "";
+            auto part = std::find_if(made.begin(), made.end(),
+                                     [&](GameObject* g) { return g->name() == first; });
+            Transform* target = nullptr;
+            if (part != made.end())
+                target = rest.empty() ? &(*part)->transform() : (*part)->transform().Find(rest);
+            if (!target) {
+                ctx.Error(where, "overrides", "no part object at path '" + path + "'");
+                continue;
+            }
+            ApplyPatch(ctx, target->gameObject(), sub, part != made.end() ? *part : base, true);
+        }
+    }
+    if (out) out->insert(out->end(), made.begin(), made.end());
+}
+
+// "Domino (N)" with 3 -> "Domino (3)": the first N standing alone is the number.
+std::string NumberedName(const std::string& pattern, int number) {
+    auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] == 'N' && (i == 0 || !letter(pattern[i - 1])) &&
+            (i + 1 == pattern.size() || !letter(pattern[i + 1])))
+            return pattern.substr(0, i) + std::to_string(number) + pattern.substr(i + 1);
+    return pattern + " " + std::to_string(number);
+}
+
+// One entry of an "objects" or "children" list: a plain object or template instance, an
+// instance of an object-list template, or either repeated ("repeat").
+void BuildEntry(BuildContext& ctx, const json& obj, Transform* parent, GameObject* base,
+                const std::string& parentPath, bool asRoot, std::vector<GameObject*>* out) {
+    auto add = [&](GameObject* g) {
+        if (g && out) out->push_back(g);
+    };
+    if (!obj.is_object()) return add(BuildObject(ctx, obj, parent, base, parentPath, asRoot));
+    if (const json* doc = GroupDoc(ctx, obj)) {
+        if (obj.contains("repeat"))
+            ctx.Error(JoinPath(parentPath, PartName(obj)), "repeat",
+                      "an object-list template cannot be repeated");
+        return BuildGroup(ctx, obj, *doc, parent, base, parentPath, asRoot, out);
+    }
+    auto rep = obj.find("repeat");
+    if (rep == obj.end()) return add(BuildObject(ctx, obj, parent, base, parentPath, asRoot));
+
+    std::string where = JoinPath(parentPath, PartName(obj));
+    int count = 0, start = 1;
+    Vec3 move{0, 0, 0}, turn{0, 0, 0};
+    std::string pattern;
+    bool ok = rep->is_object();
+    if (ok) {
+        for (auto& [k, v] : rep->items()) {
+            if (k == "count" && v.is_number_integer() && v.get<int>() >= 1) {
+                count = v.get<int>();
+            } else if (k == "start" && v.is_number_integer()) {
+                start = v.get<int>();
+            } else if (k == "name" && v.is_string()) {
+                pattern = v.get<std::string>();
+            } else if (k == "step" && v.is_object()) {
+                for (auto& [sk, sv] : v.items()) {
+                    if (sk == "position" && ReadVec3(sv, move)) continue;
+                    if (sk == "rotation" && sv.is_number()) {
+                        turn.z = sv.get<float>();
+                        continue;
+                    }
+                    if (sk == "rotation" && ReadVec3(sv, turn)) continue;
+                    ctx.Error(where, "repeat.step." + sk,
+                              "expected \"position\": [x, y(, z)] or \"rotation\": degrees");
+                }
+            } else if (k != "note") {
+                ctx.Error(where, "repeat." + k, "unknown or malformed member of a repeat");
+            }
+        }
+    }
+    if (!ok || count < 1)
+        return ctx.Error(where, "repeat", "expected {\"count\": N >= 1, \"step\": {...}}");
+    for (int i = 0; i < count; ++i) {
+        GameObject* g = BuildObject(ctx, obj, parent, base, parentPath, asRoot);
+        if (!g) return;
+        Transform& t = g->transform();
+        t.SetLocalPosition(t.localPosition() + move * float(i));
+        if (i > 0) t.SetLocalRotation(Quat::Euler(turn * float(i)) * t.localRotation());
+        if (!pattern.empty()) g->SetName(NumberedName(pattern, start + i));
+        add(g);
+    }
+}
+
+// Markers for the candidates flagged since the last batch, in the order of their places.
+void BuildMarkers(BuildContext& ctx, std::vector<GameObject*>* built) {
+    std::vector<BuildContext::Candidate> batch(ctx.candidates.begin() + ctx.candidatesMarked,
+                                               ctx.candidates.end());
+    ctx.candidatesMarked = ctx.candidates.size();
+    if (batch.empty()) return;
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const auto& a, const auto& b) { return a.rank < b.rank; });
+    const ChoiceMarkerForm& form = ctx.engine.registry().choiceMarker();
+    for (auto& c : batch) {
+        std::string path = c.object->path();
+        if (form.templateName.empty()) {
+            ctx.Error(path, "choice", "this game has no choice marker");
+            continue;
+        }
+        int same = 0;
+        for (auto& other : ctx.candidates) same += other.object->path() == path;
+        if (same > 1) {
+            ctx.Error(path, "choice", "two choice candidates share this path; name them apart");
+            continue;
+        }
+        json& patch = ctx.generated.emplace_back(json{
+            {"template", form.templateName},
+            {"name", c.markerName.empty() ? "Marker" + c.object->name() : c.markerName},
+            {"components", json::array({json{{"type", form.component}, {form.field, path}}})}});
+        GameObject* marker = BuildObject(ctx, patch, nullptr, nullptr, "", true);
+        if (!marker) continue;
+        Transform* lifted = form.offsetChild.empty() ? &marker->transform()
+                                                     : marker->transform().Find(form.offsetChild);
+        if (lifted)
+            lifted->SetLocalPosition(lifted->localPosition() + Vec3{c.offset.x, c.offset.y, 0});
+        built->push_back(marker);
+        ctx.sceneRoots.push_back(marker);
+    }
+}
+
 void RunLinks(BuildContext& ctx) {
     for (auto& job : ctx.links) {
         JsonLinker linker(ctx, job);
@@ -531,7 +732,7 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
 
 bool BuildScene(Engine& engine, const json& doc, std::string_view file,
                 std::vector<GameObject*>* built, std::string* error) {
-    BuildContext ctx{engine, std::string(file), {}, {}, {}, false};
+    BuildContext ctx(engine, std::string(file), false);
     if (!doc.is_object()) {
         ctx.errors.push_back(ctx.file + ": a scene file holds one JSON object");
     } else {
@@ -542,11 +743,20 @@ bool BuildScene(Engine& engine, const json& doc, std::string_view file,
         if (it == doc.end() || !it->is_array()) {
             ctx.errors.push_back(ctx.file + ": a scene needs an \"objects\" list");
         } else {
-            for (auto& obj : *it)
-                if (GameObject* g = BuildObject(ctx, obj, nullptr, nullptr, "", true)) {
-                    built->push_back(g);
-                    ctx.sceneRoots.push_back(g);
+            for (auto& obj : *it) {
+                if (obj.is_object() && obj.contains("choiceMarkers")) {
+                    if (obj.size() != 1 || obj["choiceMarkers"] != true)
+                        ctx.errors.push_back(ctx.file +
+                                             ": a marker place is { \"choiceMarkers\": true }");
+                    BuildMarkers(ctx, built);
+                    continue;
                 }
+                std::vector<GameObject*> made;
+                BuildEntry(ctx, obj, nullptr, nullptr, "", true, &made);
+                built->insert(built->end(), made.begin(), made.end());
+                ctx.sceneRoots.insert(ctx.sceneRoots.end(), made.begin(), made.end());
+            }
+            BuildMarkers(ctx, built);
             RunLinks(ctx);
         }
     }
@@ -565,8 +775,25 @@ GameObject* BuildTemplate(Engine& engine, std::string_view name, std::string* er
         if (error) *error = err;
         return nullptr;
     }
-    BuildContext ctx{engine, "content/" + file, {}, {}, {}, true};
-    GameObject* root = BuildObject(ctx, *doc, nullptr, nullptr, "", false);
+    BuildContext ctx(engine, "content/" + file, true);
+    GameObject* root = nullptr;
+    if (doc->is_object() && doc->contains("objects")) {
+        // An object-list template: its prototype holds the parts as children.
+        for (auto& [k, v] : doc->items())
+            if (k != "name" && k != "objects" && k != "note")
+                ctx.Error(std::string(name), k, "unknown member of an object-list template");
+        root = engine.CreateDormant(std::string(name), nullptr, false);
+        if ((*doc)["objects"].is_array()) {
+            ctx.groupsOpen.emplace_back(name);
+            for (auto& part : (*doc)["objects"])
+                BuildEntry(ctx, part, &root->transform(), nullptr, std::string(name), false,
+                           nullptr);
+        } else {
+            ctx.Error(std::string(name), "objects", "expected a list of objects");
+        }
+    } else {
+        root = BuildObject(ctx, *doc, nullptr, nullptr, "", false);
+    }
     if (root) {
         // Relative paths inside a template start at the template's root.
         for (auto& job : ctx.links)

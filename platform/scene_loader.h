@@ -13,6 +13,29 @@
 // add components; "children" entries whose name matches a child of the copy patch that child,
 // others add children; "overrides" maps a child path to a patch for a deeper object:
 //   "overrides": { "Model/Body": { "active": false, "components": [ ... ] } }
+// A template may itself use templates (a crane whose boom is an "arm"); overrides reach into
+// them by child path ("Boom/Arm/Hand").
+//
+// An object-list template ({ "name": "level_shell", "objects": [ OBJECT, ... ] }) stands for
+// several objects: its instance puts them in the list where it stands; "parts" picks some of
+// them, in its order; "overrides" paths start with a part's name.
+// "repeat" copies an entry "count" times, each copy moved by "step" from the one before
+// ("position", "rotation": degrees or [x, y, z]); "name" numbers the copies, the first N
+// standing alone becoming "start", "start" + 1, ... (default 1).
+// "choice": true flags a candidate: the scene makes its choice marker (the game's marker
+// template, pointing at it), named "Marker" + its name or "choiceName", its visual root moved
+// by "choiceOffset": [x, y]. Markers follow the candidates' order, a number (1, 2, ...)
+// instead of true giving the place; they are built at the scene's { "choiceMarkers": true }
+// entry (for the candidates listed before it), else after the scene's last object.
+// A colour is [r, g, b], [r, g, b, a], "#rrggbb" or "#rrggbbaa".
+//   { "name": "StoryLv1", "objects": [
+//       { "template": "level_shell", "overrides": { "CameraRig": { "position": [0, 1.5] } } },
+//       { "name": "Boy", "template": "character", "choice": true, "position": [-3, 0] },
+//       { "name": "Plank", "repeat": { "count": 30, "step": { "position": [0.5, 0] },
+//                                      "name": "Plank (N)" }, "components": [ ... ] },
+//       { "choiceMarkers": true },
+//       { "name": "Story1", "components": [ { "type": "Story1", "boy": "Boy:Playerlv3" } ] } ] }
+// `pelmora-sim fmt` keeps content files in one layout (apps/common/content_format.h).
 //
 // Reference fields hold paths, resolved once the whole scene is built: "Boy/Model" from the
 // scene's roots, "./Model" from the root of the template instance (or template) that wrote it,

@@ -37,6 +37,9 @@ void RegisterPlayComponents(ComponentRegistry& registry) {
     registry.Add<Uimanager>("Uimanager");
     registry.Add<EnamyChoseManager>("EnamyChoseManager");
     registry.Add<ChooseEnamy>("ChooseEnamy");
+    // A character flagged "choice" in a scene gets this marker, lifted by "choiceOffset" at
+    // its visual root.
+    registry.SetChoiceMarker({"choice_marker", "ChooseEnamy", "taget", "Root"});
     registry.Add<UIchoose>("UIchoose");
     registry.Add<Dieth>("Dieth");
 

@@ -17,19 +17,19 @@ using json = nlohmann::json;
 
 TEST(ParseColor, ReadsSixAndEightDigitFormsAndRefusesTheRest) {
     Color c;
-    ASSERT_TRUE(ParseColor("#FF8000", &c));
+    ASSERT_TRUE(ParseColor("#FF8000", c));
     EXPECT_FLOAT_EQ(c.r, 1.0f);
     EXPECT_NEAR(c.g, 128.0f / 255.0f, 1e-6);
     EXPECT_FLOAT_EQ(c.b, 0.0f);
     EXPECT_FLOAT_EQ(c.a, 1.0f);
-    ASSERT_TRUE(ParseColor("#00ff0080", &c));
+    ASSERT_TRUE(ParseColor("#00ff0080", c));
     EXPECT_NEAR(c.a, 128.0f / 255.0f, 1e-6);
     EXPECT_FLOAT_EQ(c.g, 1.0f);
 
     for (const char* bad : {"", "#", "ff8000", "#ff80", "#ff8000f", "#gg0000", "#ff8000ff00",
                             " #ff8000", "#ff 000"}) {
         Color keep{0.1f, 0.2f, 0.3f, 0.4f};
-        EXPECT_FALSE(ParseColor(bad, &keep)) << bad;
+        EXPECT_FALSE(ParseColor(bad, keep)) << bad;
         EXPECT_EQ(keep, Color(0.1f, 0.2f, 0.3f, 0.4f)) << bad;
     }
 }

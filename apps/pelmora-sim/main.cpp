@@ -7,6 +7,7 @@
 //   pelmora-sim prefs [--data-dir DIR]
 //   pelmora-sim orders [--data-dir DIR]
 //   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S] [--json]
+//   pelmora-sim fmt [--check] [FILES]   (default: every .json of the content folder)
 // Every command takes --content DIR, --setting NAME=VALUE and (run, play) --set KEY=VALUE.
 // Without --data-dir, run and play use a fresh temporary data folder, so the player's own
 // progress is never touched.
@@ -21,6 +22,7 @@
 
 #include "apps/common/app.h"
 #include "apps/common/content_check.h"
+#include "apps/common/content_format.h"
 #include "apps/common/level_report.h"
 #include "apps/common/script_runner.h"
 #include "platform/device.h"
@@ -38,7 +40,7 @@ struct Args {
     std::vector<std::string> positional;
     std::map<std::string, std::string> flags;
     std::vector<std::string> settings, sets;
-    bool trace = false, json = false;
+    bool trace = false, json = false, check = false;
 };
 
 int Usage() {
@@ -51,6 +53,7 @@ int Usage() {
                  "  pelmora-sim orders [--data-dir DIR]\n"
                  "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
                  " [--seed S] [--json]\n"
+                 "  pelmora-sim fmt [--check] [FILES]\n"
                  "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
                  " --screen WxH\n");
     return 2;
@@ -68,6 +71,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
         };
         if (s == "--trace") {
             a->trace = true;
+        } else if (s == "--check") {
+            a->check = true;
         } else if (s == "--json") {
             a->json = true;
         } else if (s == "--setting") {
@@ -159,6 +164,24 @@ int Check(const Args& a) {
                 report.scenes, report.templates, report.pictures, engine->content().dir().c_str(),
                 report.errors.size(), report.errors.size() == 1 ? "" : "s");
     return report.errors.empty() ? 0 : 1;
+}
+
+// Rewrites content files in the canonical layout; with --check lists the ones that are not.
+int Fmt(const Args& a) {
+    std::vector<std::string> files = a.positional;
+    if (files.empty()) {
+        std::string dir = Flag(a, "content");
+        files = ContentJsonFiles(dir.empty() ? Content::DefaultDir() : dir);
+    }
+    FormatResult r = FormatContentFiles(files, a.check);
+    for (const auto& e : r.errors) std::fprintf(stderr, "pelmora-sim fmt: %s\n", e.c_str());
+    for (const auto& f : r.unformatted)
+        std::printf("%s%s\n", f.c_str(), a.check ? ": not formatted" : ": formatted");
+    if (a.check && !r.unformatted.empty())
+        std::printf("%zu of %zu files not formatted; run pelmora-sim fmt\n", r.unformatted.size(),
+                    files.size());
+    if (!r.errors.empty()) return 2;
+    return a.check && !r.unformatted.empty() ? 1 : 0;
 }
 
 int Run(const Args& a) {
@@ -258,6 +281,8 @@ int main(int argc, char** argv) {
         status = Prefs(a);
     else if (a.command == "orders")
         status = Orders(a);
+    else if (a.command == "fmt")
+        status = Fmt(a);
     else if (a.command == "levels")
         status = LevelsCommand(a.flags, a.settings, a.json, std::cout, std::cerr);
     else
