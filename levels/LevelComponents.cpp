@@ -1,4 +1,3 @@
-#include "apps/common/game_components.h"
 #include "levels/Story1.h"
 #include "levels/Story10.h"
 #include "levels/Story2.h"
@@ -10,6 +9,7 @@
 #include "levels/Story8.h"
 #include "levels/Story9.h"
 #include "play/LevelScriptTable.h"
+#include "seams/GameComponents.h"
 
 namespace pelmora {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "stage/StageLinks.h"
+#include "seams/StageLinks.h"
 
 namespace pelmora {
 

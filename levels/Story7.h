@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "stage/StageLinks.h"
+#include "seams/StageLinks.h"
 
 namespace pelmora {
 

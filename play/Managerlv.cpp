@@ -2,8 +2,8 @@
 
 #include "platform/prefs.h"
 #include "play/LevelScriptTable.h"
-#include "play/ShellAccess.h"
-#include "play/ShellLinks.h"
+#include "seams/ShellLinks.h"
+#include "services/ShellAccess.h"
 
 namespace pelmora {
 
@@ -54,6 +54,7 @@ int Managerlv::DrawVariant(int level, int current, Random& random) {
 
 void Managerlv::Awake() {
     instance = this;
+    LevelManager().Publish(*this, *this);
 
     PrefsStore& prefs = engine().prefs();
     countlv = prefs.GetInt("Count_lv") + 1;
@@ -85,6 +86,7 @@ void Managerlv::Awake() {
 
 void Managerlv::OnDestroy() {
     if (instance.get() == this) instance.Reset();
+    LevelManager().Withdraw(*this);
 }
 
 void Managerlv::OnPlay() {

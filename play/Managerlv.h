@@ -6,11 +6,12 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "seams/LevelFlow.h"
 #include "state/ModChose.h"
 
 namespace pelmora {
 
-class Managerlv : public Component {
+class Managerlv : public Component, public LevelManagerLink {
   public:
     /// The scene's manager, set when it is created.
     static Ref<Managerlv> instance;
@@ -30,6 +31,10 @@ class Managerlv : public Component {
     }
     void Awake() override;
     void OnDestroy() override;
+
+    // LevelManagerLink: what characters and props read.
+    int LevelNumber() const override { return ValueLevel; }
+    int Variant() const override { return scriptsts; }
 
     /// Starts the level's script (the Play button, once per scene).
     void OnPlay();
