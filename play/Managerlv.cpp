@@ -22,34 +22,7 @@ bool Managerlv::ParseLevelNumber(const std::string& sceneName, size_t prefixLeng
 }
 
 int Managerlv::DrawVariant(int level, int current, Random& random) {
-    switch (level) {
-        case 1:
-            return random.RangeInclusive(1, 5);
-        case 2: {
-            int v = random.RangeInclusive(1, 4);
-            return v == 3 ? 4 : v;
-        }
-        case 3:
-        case 8:
-        case 9:
-            return random.RangeInclusive(1, 4);
-        case 4:
-        case 5:
-        case 6:
-            return random.RangeInclusive(1, 5);
-        case 7:
-            return random.RangeInclusive(1, 2);
-        case 10:
-            return random.RangeInclusive(1, 3);
-        case 11:
-            return random.RangeInclusive(1, 6);
-        case 12:
-            return 1;
-        case 27:
-            return 4;
-        default:
-            return current;
-    }
+    return LevelScripts().DrawVariant(level, current, random);
 }
 
 void Managerlv::Awake() {

@@ -39,8 +39,8 @@ class Managerlv : public Component, public LevelManagerLink {
     /// Starts the level's script (the Play button, once per scene).
     void OnPlay();
 
-    /// The variant rule by level number: the drawn variant, or `current` for levels without
-    /// one.
+    /// The variant draw of the level table for `level` (LevelScripts()): the drawn variant,
+    /// or `current` for levels without one.
     static int DrawVariant(int level, int current, Random& random);
     /// The level number at the end of `sceneName` after `prefixLength` characters; false when
     /// that text is not a plain decimal number.

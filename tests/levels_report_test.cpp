@@ -16,7 +16,7 @@
 
 #include "apps/common/app.h"
 #include "apps/common/level_report.h"
-#include "levels/Story1.h"
+#include "levels/story/Story1.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "state/PelmoraData.h"

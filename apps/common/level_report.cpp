@@ -14,6 +14,7 @@
 #include "platform/physics2d.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
+#include "play/LevelScriptTable.h"
 #include "play/Managerlv.h"
 #include "play/Uimanager.h"
 #include "state/PelmoraData.h"
@@ -157,33 +158,7 @@ std::optional<ModChose> ParseModeName(const std::string& name) {
 }
 
 std::vector<int> ReportVariants(ModChose mode, int level) {
-    if (mode != ModChose::troll) return {0};
-    auto range = [](int from, int to) {
-        std::vector<int> v;
-        for (int i = from; i <= to; ++i) v.push_back(i);
-        return v;
-    };
-    switch (level) {
-        case 1:
-        case 4:
-        case 5:
-        case 6:
-            return range(1, 5);
-        case 2:
-            return {1, 2, 4};
-        case 3:
-        case 8:
-        case 9:
-            return range(1, 4);
-        case 7:
-            return range(1, 2);
-        case 10:
-            return range(1, 3);
-        case 11:
-            return range(1, 6);
-        default:
-            return {0};
-    }
+    return LevelScripts().ReportVariants(mode, level);
 }
 
 std::vector<int> ExistingLevels(const std::string& contentDir, ModChose mode) {

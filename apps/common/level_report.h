@@ -68,8 +68,8 @@ std::string LevelSceneName(ModChose mode, int level);
 const char* ModeName(ModChose mode);
 /// The mode named `name`; empty for an unknown name.
 std::optional<ModChose> ParseModeName(const std::string& name);
-/// The variants a level of `mode` is played with when none is given: each variant
-/// Managerlv can draw for troll levels, else {0} (play the drawn one).
+/// The variants a level of `mode` is played with when none is given: each variant of the
+/// level table's draw when the level's call takes it, else {0} (play the drawn one).
 std::vector<int> ReportVariants(ModChose mode, int level);
 
 /// The level numbers of `mode` whose scenes are in `contentDir` (empty: the default content),

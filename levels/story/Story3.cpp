@@ -1,4 +1,4 @@
-#include "levels/Story3.h"
+#include "levels/story/Story3.h"
 
 #include "levels/LevelScript.h"
 #include "platform/physics2d.h"

@@ -1,4 +1,4 @@
-#include "levels/Story8.h"
+#include "levels/story/Story8.h"
 
 #include "levels/LevelScript.h"
 #include "platform/animator.h"

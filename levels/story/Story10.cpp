@@ -1,4 +1,4 @@
-#include "levels/Story10.h"
+#include "levels/story/Story10.h"
 
 #include "levels/LevelScript.h"
 #include "platform/animator.h"

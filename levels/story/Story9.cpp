@@ -1,4 +1,4 @@
-#include "levels/Story9.h"
+#include "levels/story/Story9.h"
 
 #include "levels/LevelScript.h"
 #include "platform/animator.h"

@@ -1,4 +1,4 @@
-#include "levels/Story7.h"
+#include "levels/story/Story7.h"
 
 #include "levels/LevelScript.h"
 #include "platform/animator.h"
