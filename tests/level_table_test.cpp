@@ -56,13 +56,14 @@ class DummyLevel : public ::testing::Test {
         LevelScripts().Add(Row<Story5>("Story5", ModChose::story, kDummyLevel, "Play()",
                                        PlayEntry<Story5>(&Story5::Play)));
     }
-    LevelReport Report() {
+    LevelReport Report(const std::string& pick = "", double seconds = 30) {
         LevelReportOptions o;
+        o.pick = pick;
         o.app.contentDir = dir;
         o.app.seed = 1;
         o.mode = ModChose::story;
         o.level = kDummyLevel;
-        o.maxSeconds = 30;
+        o.maxSeconds = seconds;
         return RunLevelReport(o);
     }
     std::vector<std::string> ContentErrors() {
@@ -97,6 +98,27 @@ TEST_F(DummyLevel, ASceneWithoutItsRowIsAContentError) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("StoryLv99.json: no row in the level table"), std::string::npos)
         << errors[0];
+}
+
+// With every pick tried, exactly the first death must win; a run that ends before anyone dies
+// has no winner and fails the report.
+TEST_F(DummyLevel, EveryPickTriedWinsOnlyWithTheFirstDeath) {
+    WriteScene(5);
+    AddRow();
+    LevelReport played = Report("all");
+    ASSERT_GE(played.levels.size(), 2u);
+    int wins = 0;
+    for (const LevelResult& r : played.levels) {
+        EXPECT_EQ(r.verdict, r.picked == r.death) << FormatLevelResult(r, false);
+        wins += r.verdict;
+    }
+    EXPECT_EQ(wins, 1);
+    EXPECT_TRUE(played.ok());
+
+    LevelReport idle = Report("all", 0.5);
+    ASSERT_EQ(idle.errors.size(), 1u);
+    EXPECT_NE(idle.errors[0].find("winning picks"), std::string::npos) << idle.errors[0];
+    EXPECT_FALSE(idle.ok());
 }
 
 TEST_F(DummyLevel, ASceneWithoutTheRowsScriptIsAContentError) {

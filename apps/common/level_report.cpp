@@ -171,7 +171,8 @@ uint64_t SceneStateHash(const Engine& engine) {
     return h;
 }
 
-LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant) {
+LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
+                      const std::string& pick) {
     LevelResult r;
     r.scene = LevelSceneName(mode, level);
     r.mode = mode;
@@ -234,9 +235,15 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
         failed("the choice did not open within " + std::to_string(int(options.maxOpeningSeconds)) +
                " s" + (Markers().empty() ? " (no choice marker registered)" : ""));
     } else {
-        ChooseEnamy* first = Markers().front();
-        first->OnMouseChoose();
-        if (!ui->chosedObject) failed("tapping the first marker picked nobody");
+        ChooseEnamy* chosen = pick.empty() ? Markers().front() : nullptr;
+        for (ChooseEnamy* m : Markers())
+            if (!chosen && m->taget && m->taget->gameObject().name() == pick) chosen = m;
+        if (!chosen) {
+            failed("no candidate named '" + pick + "'");
+            chosen = Markers().front();
+        }
+        chosen->OnMouseChoose();
+        if (!ui->chosedObject) failed("tapping the marker picked nobody");
         r.picked = ui->chosedObject ? ui->chosedObject->name() : std::string();
         ui->OnClickStart();
 
@@ -299,7 +306,30 @@ LevelReport RunLevelReport(const LevelReportOptions& options) {
         for (int level : levels) {
             std::vector<int> variants = options.variant != 0 ? std::vector<int>{options.variant}
                                                              : ReportVariants(mode, level);
-            for (int v : variants) report.levels.push_back(PlayLevel(options, mode, level, v));
+            for (int v : variants) {
+                if (options.pick != "all") {
+                    report.levels.push_back(PlayLevel(options, mode, level, v, options.pick));
+                    continue;
+                }
+                // One run per candidate: the choreography never depends on the pick, so the
+                // winners must be exactly the candidate who died first.
+                LevelResult first = PlayLevel(options, mode, level, v);
+                std::vector<LevelResult> runs{first};
+                for (size_t i = 1; i < first.candidates.size(); ++i)
+                    runs.push_back(PlayLevel(options, mode, level, v, first.candidates[i]));
+                std::vector<std::string> winners;
+                for (const LevelResult& r : runs)
+                    if (r.verdictShown && r.verdict) winners.push_back(r.picked);
+                if (first.death.empty() || winners != std::vector<std::string>{first.death}) {
+                    std::string names;
+                    for (const std::string& w : winners) names += (names.empty() ? "" : ", ") + w;
+                    report.errors.push_back("report: " + first.scene + " variant " +
+                                            std::to_string(first.variant) + ": winning picks [" +
+                                            names + "] are not exactly the first death " +
+                                            (first.death.empty() ? "-" : first.death));
+                }
+                for (LevelResult& r : runs) report.levels.push_back(std::move(r));
+            }
         }
     }
     return report;
@@ -370,6 +400,14 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
             ok = !value.empty() && *end == '\0' && o.maxSeconds > 0;
         } else if (name == "content") {
             o.app.contentDir = value;
+        } else if (name == "pick") {
+            o.pick = value;
+            ok = !value.empty();
+        } else if (name == "screen") {
+            char tail = 0;
+            ok = std::sscanf(value.c_str(), "%dx%d%c", &o.app.screenWidth, &o.app.screenHeight,
+                             &tail) == 2 &&
+                 o.app.screenWidth > 0 && o.app.screenHeight > 0;
         } else {
             err << "pelmora-sim levels: unknown option --" << name << "\n";
             return 2;

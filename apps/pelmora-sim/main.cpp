@@ -6,7 +6,8 @@
 //   pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]
 //   pelmora-sim prefs [--data-dir DIR]
 //   pelmora-sim orders [--data-dir DIR]
-//   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S] [--json]
+//   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S]
+//                      [--pick NAME|all] [--json]
 // Every command takes --content DIR, --setting NAME=VALUE and (run, play) --set KEY=VALUE.
 // Without --data-dir, run and play use a fresh temporary data folder, so the player's own
 // progress is never touched.
@@ -50,7 +51,7 @@ int Usage() {
                  "  pelmora-sim prefs [--data-dir DIR]\n"
                  "  pelmora-sim orders [--data-dir DIR]\n"
                  "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
-                 " [--seed S] [--json]\n"
+                 " [--seed S] [--pick NAME|all] [--json]\n"
                  "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
                  " --screen WxH\n");
     return 2;
