@@ -45,13 +45,6 @@ void Story4::Play() {
     StartRoutine(DelayPlay());
 }
 
-Routine Story4::Zoom(float value, int point, float speed) {
-    CameraManager* cam = lv::Camera();
-    if (!cam || point >= int(cam1.size()) || !cam1[size_t(point)]) co_return;
-    Vec3 p = cam1[size_t(point)]->position();
-    co_await cam->SetZommCamera(value, p.x, p.y, speed);
-}
-
 Routine Story4::DelayStart() {
     if (check == 0) {
         wcBoy->OnSitDown(false);
@@ -77,7 +70,7 @@ Routine Story4::DelayStart() {
         co_await Wait(1.5f);
         lv::ShowIcon(wcBoyTuc.get(), "met");
         wcBoyTuc->BackPlayerToPosAmin();
-        StartRoutine(Zoom(-4, 0, 10));
+        StartRoutine(lv::ZoomTo(cam1, -4, 0, 10));
         co_await Wait(2);
         lv::CompleteOpening();
         lv::Show(sound, false);
@@ -86,7 +79,7 @@ Routine Story4::DelayStart() {
 
 Routine Story4::DelayPlay() {
     if (check == 2) {
-        StartRoutine(Zoom(3, 1, 10));
+        StartRoutine(lv::ZoomTo(cam1, 3, 1, 10));
         co_await Wait(1);
         lv::ShowIcon(wcBoyTuc.get(), "tuc");
         co_await Wait(1);

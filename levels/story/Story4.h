@@ -48,7 +48,6 @@ class Story4 : public Component, public BombStoryLink {
     Routine DelayPlay();
 
   private:
-    Routine Zoom(float value, int point, float speed);
 };
 
 }  // namespace pelmora
