@@ -18,7 +18,7 @@
 
 #include "platform/ad_network.h"
 #include "platform/engine.h"
-#include "play/ShellLinks.h"
+#include "seams/ShellLinks.h"
 
 namespace pelmora {
 
@@ -113,7 +113,7 @@ class AdmodADS : public Component, public AdsLink {
     void GDPR();
     /// Shows the rating panel (child 0 of this object) on its question (the panel's child 1;
     /// its child 0, the thank-you note, hidden).
-    void ShowRating();
+    void ShowRating() override;
     /// The rate button: "RATED" = 1 through the remote configuration when it is present,
     /// "RATING" = 0, flush, open the rating link (setting "ratingUrl"); an open panel turns to
     /// its thank-you note.

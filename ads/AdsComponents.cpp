@@ -1,7 +1,7 @@
 #include "ads/AdmodADS.h"
 #include "ads/SecondaryAds.h"
-#include "apps/common/game_components.h"
 #include "platform/registry.h"
+#include "seams/GameComponents.h"
 
 namespace pelmora {
 

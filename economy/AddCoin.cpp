@@ -2,8 +2,8 @@
 
 #include "economy/Keys.h"
 #include "platform/prefs.h"
-#include "play/ShellLinks.h"
-#include "play/UiSteps.h"
+#include "seams/ShellLinks.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

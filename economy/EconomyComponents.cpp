@@ -1,4 +1,3 @@
-#include "apps/common/game_components.h"
 #include "economy/AddCoin.h"
 #include "economy/Keys.h"
 #include "economy/LeaderboardController.h"
@@ -6,6 +5,7 @@
 #include "economy/TimeDelayGetKey.h"
 #include "economy/WatcADSbutton.h"
 #include "platform/registry.h"
+#include "seams/GameComponents.h"
 
 namespace pelmora {
 

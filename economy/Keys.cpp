@@ -5,8 +5,8 @@
 
 #include "economy/AddCoin.h"
 #include "platform/render.h"
-#include "play/UiSteps.h"
-#include "play/Uimanager.h"
+#include "seams/LevelFlow.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 
@@ -25,7 +25,7 @@ void Keys::Update() {
     float dx = position.x - at.x, dy = position.y - at.y;
     if (std::sqrt(dx * dx + dy * dy) >= kArriveDistance) return;
 
-    if (Uimanager* ui = Uimanager::instance.get())
+    if (Component* ui = LevelUi().owner())
         if (auto* coins = ui->gameObject().GetComponent<AddCoin>())
             StartRoutine(coins->AddKeyEffEnd());
     PlaySource(&gameObject());

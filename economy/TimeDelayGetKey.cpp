@@ -1,8 +1,8 @@
 #include "economy/TimeDelayGetKey.h"
 
 #include "platform/prefs.h"
-#include "play/ShellLinks.h"
-#include "play/UImanagerMain.h"
+#include "seams/LevelFlow.h"
+#include "seams/ShellLinks.h"
 #include "services/TrackingManager.h"
 
 namespace pelmora {
@@ -98,8 +98,8 @@ void TimeDelayGetKey::GetGift() {
     }
     ResetTime();
     if (amin) amin->SetBool("show", false);
-    if (UImanagerMain* menu = UImanagerMain::instance.get()) {
-        menu->StartRoutine(menu->DelayAdd(kGiftKeys, true));
+    if (auto* menu = FindLink<MenuKeysLink>(engine())) {
+        menu->AddKeysWithEffect(kGiftKeys);
     } else {
         // Without the menu's added-keys effect the keys are still paid.
         PrefsStore& prefs = engine().prefs();

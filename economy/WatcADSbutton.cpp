@@ -2,9 +2,9 @@
 
 #include "economy/AddCoin.h"
 #include "platform/prefs.h"
-#include "play/ShellAccess.h"
-#include "play/ShellLinks.h"
-#include "play/UiSteps.h"
+#include "seams/ShellLinks.h"
+#include "services/ShellAccess.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

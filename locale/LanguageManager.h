@@ -9,7 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "play/ShellLinks.h"
+#include "seams/ShellLinks.h"
 
 namespace pelmora {
 

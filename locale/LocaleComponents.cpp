@@ -1,8 +1,8 @@
-#include "apps/common/game_components.h"
 #include "locale/LanguageManager.h"
 #include "locale/LocalizedText.h"
 #include "locale/StringLocalizationComponent.h"
 #include "platform/registry.h"
+#include "seams/GameComponents.h"
 
 namespace pelmora {
 

@@ -2,13 +2,13 @@
 
 #include "platform/animator.h"
 #include "platform/prefs.h"
-#include "play/ChoiceTarget.h"
 #include "play/EnamyChoseManager.h"
 #include "play/Managerlv.h"
-#include "play/ShellAccess.h"
-#include "play/ShellLinks.h"
-#include "play/UiSteps.h"
 #include "play/Uimanager.h"
+#include "seams/ChoiceTarget.h"
+#include "seams/ShellLinks.h"
+#include "services/ShellAccess.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

@@ -1,9 +1,9 @@
 #include "play/EnamyChoseManager.h"
 
 #include "play/ChooseEnamy.h"
-#include "play/ShellLinks.h"
-#include "play/UiSteps.h"
 #include "play/Uimanager.h"
+#include "seams/ShellLinks.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

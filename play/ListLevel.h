@@ -13,7 +13,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "play/ShellLinks.h"
+#include "seams/ShellLinks.h"
 #include "state/ModChose.h"
 
 namespace pelmora {

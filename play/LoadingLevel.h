@@ -16,7 +16,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "play/ShellLinks.h"
+#include "seams/ShellLinks.h"
 
 namespace pelmora {
 

@@ -2,8 +2,8 @@
 
 #include "platform/prefs.h"
 #include "play/LevelScriptTable.h"
-#include "play/ShellAccess.h"
-#include "play/ShellLinks.h"
+#include "seams/ShellLinks.h"
+#include "services/ShellAccess.h"
 
 namespace pelmora {
 
@@ -22,38 +22,12 @@ bool Managerlv::ParseLevelNumber(const std::string& sceneName, size_t prefixLeng
 }
 
 int Managerlv::DrawVariant(int level, int current, Random& random) {
-    switch (level) {
-        case 1:
-            return random.RangeInclusive(1, 5);
-        case 2: {
-            int v = random.RangeInclusive(1, 4);
-            return v == 3 ? 4 : v;
-        }
-        case 3:
-        case 8:
-        case 9:
-            return random.RangeInclusive(1, 4);
-        case 4:
-        case 5:
-        case 6:
-            return random.RangeInclusive(1, 5);
-        case 7:
-            return random.RangeInclusive(1, 2);
-        case 10:
-            return random.RangeInclusive(1, 3);
-        case 11:
-            return random.RangeInclusive(1, 6);
-        case 12:
-            return 1;
-        case 27:
-            return 4;
-        default:
-            return current;
-    }
+    return LevelScripts().DrawVariant(level, current, random);
 }
 
 void Managerlv::Awake() {
     instance = this;
+    LevelManager().Publish(*this, *this);
 
     PrefsStore& prefs = engine().prefs();
     countlv = prefs.GetInt("Count_lv") + 1;
@@ -85,6 +59,7 @@ void Managerlv::Awake() {
 
 void Managerlv::OnDestroy() {
     if (instance.get() == this) instance.Reset();
+    LevelManager().Withdraw(*this);
 }
 
 void Managerlv::OnPlay() {

@@ -6,11 +6,12 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "seams/LevelFlow.h"
 #include "state/ModChose.h"
 
 namespace pelmora {
 
-class Managerlv : public Component {
+class Managerlv : public Component, public LevelManagerLink {
   public:
     /// The scene's manager, set when it is created.
     static Ref<Managerlv> instance;
@@ -31,11 +32,15 @@ class Managerlv : public Component {
     void Awake() override;
     void OnDestroy() override;
 
+    // LevelManagerLink: what characters and props read.
+    int LevelNumber() const override { return ValueLevel; }
+    int Variant() const override { return scriptsts; }
+
     /// Starts the level's script (the Play button, once per scene).
     void OnPlay();
 
-    /// The variant rule by level number: the drawn variant, or `current` for levels without
-    /// one.
+    /// The variant draw of the level table for `level` (LevelScripts()): the drawn variant,
+    /// or `current` for levels without one.
     static int DrawVariant(int level, int current, Random& random);
     /// The level number at the end of `sceneName` after `prefixLength` characters; false when
     /// that text is not a plain decimal number.

@@ -1,4 +1,3 @@
-#include "apps/common/game_components.h"
 #include "platform/registry.h"
 #include "play/ChooseEnamy.h"
 #include "play/Dieth.h"
@@ -6,6 +5,7 @@
 #include "play/Managerlv.h"
 #include "play/UIchoose.h"
 #include "play/Uimanager.h"
+#include "seams/GameComponents.h"
 
 // Loading screen, boot, menu and level list.
 #include "play/AndroidBackButton.h"

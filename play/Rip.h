@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/engine.h"
-#include "stage/CharacterLinks.h"
+#include "seams/CharacterLinks.h"
 
 namespace pelmora {
 

@@ -4,7 +4,7 @@
 #include "platform/audio.h"
 #include "platform/prefs.h"
 #include "play/ListLevel.h"
-#include "play/ShellLinks.h"
+#include "seams/ShellLinks.h"
 #include "services/FibaseRemod.h"
 #include "state/PelmoraData.h"
 

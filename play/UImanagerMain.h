@@ -13,11 +13,12 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "seams/LevelFlow.h"
 #include "state/ModChose.h"
 
 namespace pelmora {
 
-class UImanagerMain : public Component {
+class UImanagerMain : public Component, public MenuKeysLink {
   public:
     /// The live menu; empty outside "Main".
     static Ref<UImanagerMain> instance;
@@ -62,6 +63,8 @@ class UImanagerMain : public Component {
     void LoadLvCrz();
     /// Adds `keys` to "COIN" with the balance bounce; hides the ad button unless `bought`.
     Routine DelayAdd(int keys, bool bought);
+    /// MenuKeysLink: DelayAdd(keys, true) as a routine of the menu.
+    void AddKeysWithEffect(int keys) override { StartRoutine(DelayAdd(keys, true)); }
     void RateAPP();
     void OpenSetting();
     void OpenHowPlay();

@@ -6,9 +6,9 @@
 #include "play/LevelHowToplay.h"
 #include "play/MoveHand.h"
 #include "play/ScaleObjectWhenshow.h"
-#include "play/UiSteps.h"
 #include "services/TrackingManager.h"
 #include "stage/CameraManager.h"
+#include "stage/LevelKit.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora {

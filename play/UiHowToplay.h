@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "play/ShellLinks.h"
-#include "stage/CharacterLinks.h"
+#include "seams/CharacterLinks.h"
+#include "seams/ShellLinks.h"
 
 namespace pelmora {
 

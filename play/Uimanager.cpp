@@ -8,9 +8,9 @@
 #include "platform/ui.h"
 #include "play/EnamyChoseManager.h"
 #include "play/Managerlv.h"
-#include "play/ShellAccess.h"
-#include "play/ShellLinks.h"
-#include "play/UiSteps.h"
+#include "seams/ShellLinks.h"
+#include "services/ShellAccess.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 
@@ -77,6 +77,7 @@ void Uimanager::Awake() {
     engine().time().timeScale = 1;
     isChoose = true;
     instance = this;
+    LevelUi().Publish(*this, *this);
 }
 
 void Uimanager::Start() {
@@ -99,6 +100,7 @@ void Uimanager::Start() {
 
 void Uimanager::OnDestroy() {
     if (instance.get() == this) instance.Reset();
+    LevelUi().Withdraw(*this);
 }
 
 // ---- choice and verdict ------------------------------------------------------------------

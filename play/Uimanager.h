@@ -7,12 +7,13 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "seams/LevelFlow.h"
 
 namespace pelmora {
 
 class Animator;
 
-class Uimanager : public Component {
+class Uimanager : public Component, public LevelUiLink {
   public:
     /// The scene's level UI, set when it is created.
     static Ref<Uimanager> instance;
@@ -51,6 +52,12 @@ class Uimanager : public Component {
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    // LevelUiLink: what characters and props read and write.
+    Ref<GameObject>& DieObject() override { return dieObject; }
+    int CheckValueLevel() const override { return checkValueLevel; }
+    void SetChoose(bool open) override { isChoose = open; }
+    void CompleteOpening() override { OnOnCompleteStartStory(); }
 
     // ---- choice and verdict ----------------------------------------------------------
     /// Opens the choice phase (level scripts call it when their opening is over).

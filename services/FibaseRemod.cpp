@@ -1,10 +1,11 @@
 #include "services/FibaseRemod.h"
 
-#include "ads/AdmodADS.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
+#include "seams/ShellLinks.h"
+#include "seams/Telemetry.h"
 #include "state/PelmoraData.h"
 #include "state/PrefsKeys.h"
 
@@ -156,7 +157,7 @@ void FibaseRemod::OnshowRate() {
         return;
     }
     // No panel of this scene's own: the ad manager's rating panel shows over any scene.
-    if (AdmodADS::instance) AdmodADS::instance->ShowRating();
+    if (auto* ads = FindLink<AdsLink>(engine())) ads->ShowRating();
 }
 
 void FibaseRemod::ShowRate() {
@@ -168,6 +169,10 @@ void FibaseRemod::ShowRate() {
 ApiLoadForPelmora FibaseRemod::CurrentConfig(Engine& engine) {
     if (instance) return instance->dataConfig;
     return ApiLoadForPelmora::BuiltIn(engine);
+}
+
+int RemoteFirstOpenCoins(Engine& engine) {
+    return FibaseRemod::CurrentConfig(engine).coinFirtOpen;
 }
 
 }  // namespace pelmora

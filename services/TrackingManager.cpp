@@ -5,6 +5,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
+#include "seams/Telemetry.h"
 
 namespace pelmora {
 
@@ -39,6 +40,15 @@ void TrackingManager::TrackingLevel(Engine& engine, const std::string& eventName
     if (engine.prefs().GetInt(eventName) != 0) return;
     LogEvent(engine, eventName);
     engine.prefs().SetInt(eventName, 1);
+}
+
+void LogAnalyticsEvent(Engine& engine, const std::string& eventName, const std::string& paramName,
+                       const std::string& paramValue) {
+    TrackingManager::LogEvent(engine, eventName, paramName, paramValue);
+}
+
+void TrackAnalyticsOnce(Engine& engine, const std::string& eventName) {
+    TrackingManager::TrackingLevel(engine, eventName);
 }
 
 }  // namespace pelmora

@@ -1,7 +1,7 @@
 #include "stage/AnimationCheck.h"
 
-#include "stage/ActorKit.h"
 #include "stage/Balance.h"
+#include "stage/LevelKit.h"
 #include "stage/PlayerShoot.h"
 
 namespace pelmora {

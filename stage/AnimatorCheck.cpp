@@ -1,8 +1,8 @@
 #include "stage/AnimatorCheck.h"
 
-#include "stage/ActorKit.h"
 #include "stage/Enamy.h"
 #include "stage/GetGun.h"
+#include "stage/LevelKit.h"
 #include "stage/PlayerNogun.h"
 
 namespace pelmora {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stage/ActorKit.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

@@ -1,6 +1,6 @@
 #include "stage/Balloons.h"
 
-#include "stage/ActorKit.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

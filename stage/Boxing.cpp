@@ -1,6 +1,6 @@
 #include "stage/Boxing.h"
 
-#include "stage/ActorKit.h"
+#include "stage/LevelKit.h"
 #include "stage/Playerlv3.h"
 
 namespace pelmora {

@@ -1,6 +1,6 @@
 #include "stage/Bullet.h"
 
-#include "stage/ActorKit.h"
+#include "stage/LevelKit.h"
 #include "stage/Playerlv3.h"
 #include "stage/Rope.h"
 

@@ -4,8 +4,7 @@
 
 #include "platform/animator.h"
 #include "platform/render.h"
-#include "play/Managerlv.h"
-#include "play/Uimanager.h"
+#include "seams/LevelFlow.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora {
@@ -66,9 +65,9 @@ void CameraManager::FitToScreen() {
     if (!PelmoraData::instance) return;
     if (ScreenOf(engine()).aspect() > kWideAspect) return;
     // Scenes without a level manager (the tutorial) keep their framing.
-    if (!Managerlv::instance) return;
+    if (!LevelManager()) return;
     if (Camera* cam = camera())
-        cam->orthographicSize += FitIncrease(PelmoraData::mod, Managerlv::instance->ValueLevel);
+        cam->orthographicSize += FitIncrease(PelmoraData::mod, CurrentLevelNumber());
 }
 
 void CameraManager::SetOrThographicSize(float valueChange) {
@@ -138,7 +137,7 @@ void CameraManager::StartAnmation() {
     auto* animator = gameObject().GetComponent<Animator>();
     if (!animator) return;
     animator->SetEnabled(true);
-    if (Uimanager::instance) animator->SetInteger("LEVEL", Uimanager::instance->checkValueLevel);
+    if (LevelUiLink* ui = LevelUi().get()) animator->SetInteger("LEVEL", ui->CheckValueLevel());
 }
 
 }  // namespace pelmora

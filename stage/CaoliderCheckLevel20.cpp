@@ -1,6 +1,6 @@
 #include "stage/CaoliderCheckLevel20.h"
 
-#include "stage/ActorKit.h"
+#include "stage/LevelKit.h"
 #include "stage/Playerlv3.h"
 #include "stage/PlayertagetCheckColider.h"
 

@@ -1,8 +1,8 @@
 #include "stage/Enamy.h"
 
 #include "platform/render.h"
-#include "stage/ActorKit.h"
-#include "stage/CharacterLinks.h"
+#include "seams/CharacterLinks.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

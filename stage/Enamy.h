@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "play/ChoiceTarget.h"
+#include "seams/ChoiceTarget.h"
 
 namespace pelmora {
 

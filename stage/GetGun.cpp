@@ -1,9 +1,9 @@
 #include "stage/GetGun.h"
 
-#include "stage/ActorKit.h"
 #include "stage/Bullet.h"
 #include "stage/Enamy.h"
 #include "stage/EnamyIK.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

@@ -1,8 +1,8 @@
 #include "stage/Gun2D.h"
 
-#include "stage/ActorKit.h"
 #include "stage/Enamy.h"
 #include "stage/GetGun.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

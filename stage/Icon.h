@@ -11,7 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "stage/CharacterLinks.h"
+#include "seams/CharacterLinks.h"
 
 namespace pelmora {
 

@@ -1,12 +1,12 @@
 // The kick props: KickCheck, IsKickCheck, JumpCheck, Cicle, RotayBall, TriggerCheck,
 // BallCheckSC5Lv4 and BollCheckOnMain.
-#include "stage/ActorKit.h"
 #include "stage/BallCheckSC5Lv4.h"
 #include "stage/BollCheckOnMain.h"
 #include "stage/Cicle.h"
 #include "stage/IsKickCheck.h"
 #include "stage/JumpCheck.h"
 #include "stage/KickCheck.h"
+#include "stage/LevelKit.h"
 #include "stage/Playerlv3.h"
 #include "stage/RotayBall.h"
 #include "stage/TriggerCheck.h"

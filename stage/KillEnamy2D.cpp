@@ -1,6 +1,6 @@
 #include "stage/KillEnamy2D.h"
 
-#include "stage/ActorKit.h"
+#include "stage/LevelKit.h"
 #include "stage/Playerlv3.h"
 
 namespace pelmora {

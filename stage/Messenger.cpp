@@ -2,7 +2,7 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
-#include "stage/OpeningEndLink.h"
+#include "seams/OpeningEndLink.h"
 
 namespace pelmora {
 

@@ -1,6 +1,6 @@
 #include "stage/PlayerIdie.h"
 
-#include "stage/ActorKit.h"
+#include "stage/LevelKit.h"
 #include "stage/PlayerShoot.h"
 #include "stage/SetPosition.h"
 

@@ -1,8 +1,8 @@
 #include "stage/PlayerNogun.h"
 
-#include "stage/ActorKit.h"
 #include "stage/EnamyIK.h"
 #include "stage/GetGun.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

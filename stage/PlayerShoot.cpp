@@ -1,8 +1,8 @@
 #include "stage/PlayerShoot.h"
 
-#include "stage/ActorKit.h"
 #include "stage/Balance.h"
 #include "stage/EnamyIK.h"
+#include "stage/LevelKit.h"
 #include "stage/PlayerIdie.h"
 #include "stage/SetPosition.h"
 

@@ -8,10 +8,9 @@
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
-#include "play/Managerlv.h"
-#include "play/ShellLinks.h"
-#include "play/Uimanager.h"
-#include "stage/CharacterLinks.h"
+#include "seams/CharacterLinks.h"
+#include "seams/LevelFlow.h"
+#include "seams/ShellLinks.h"
 #include "stage/SoundManager.h"
 #include "state/PelmoraData.h"
 
@@ -37,7 +36,7 @@ float Lookup(const std::array<float, N>& table, int index) {
 }
 
 bool StoryLevel() {
-    return Managerlv::instance && PelmoraData::mod == ModChose::story;
+    return LevelManager() && PelmoraData::mod == ModChose::story;
 }
 
 }  // namespace
@@ -171,13 +170,10 @@ void Playerlv3::Ondie() {
         capsule->SetSize({0.14f, 0.14f});
     }
 
-    Uimanager* ui = Uimanager::instance.get();
+    LevelUiLink* ui = LevelUi().get();
     if (!ui) return;
-    if (ui->checkValueLevel == 5 && capsule) capsule->SetEnabled(false);
-    if (!ui->dieObject && choseUi) {
-        ui->dieObject = &gameObject();
-        log().Info("cldt");
-    }
+    if (ui->CheckValueLevel() == 5 && capsule) capsule->SetEnabled(false);
+    if (RecordDeath(gameObject(), bool(choseUi))) log().Info("cldt");
     if (icon) ShowIcon("0");
 }
 

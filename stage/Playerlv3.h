@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "play/ChoiceTarget.h"
+#include "seams/ChoiceTarget.h"
 
 namespace pelmora {
 

@@ -1,8 +1,8 @@
 #include "stage/RopeAx.h"
 
 #include "platform/render.h"
-#include "stage/ActorKit.h"
 #include "stage/Enamy.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/render.h"
-#include "stage/ActorKit.h"
+#include "stage/LevelKit.h"
 
 namespace pelmora {
 

@@ -13,7 +13,7 @@
 
 #include "platform/audio.h"
 #include "platform/engine.h"
-#include "play/ShellLinks.h"
+#include "seams/ShellLinks.h"
 
 namespace pelmora {
 

@@ -1,4 +1,4 @@
-#include "apps/common/game_components.h"
+#include "seams/GameComponents.h"
 #include "stage/PlayerTroll.h"
 #include "stage/Playerlv3.h"
 #include "stage/Zombie.h"

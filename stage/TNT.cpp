@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/render.h"
-#include "stage/ActorKit.h"
+#include "stage/LevelKit.h"
 #include "stage/Playerlv3.h"
 
 namespace pelmora {

@@ -1,8 +1,8 @@
 // Thangmay: the lift of story level 6; its animation's end tells the script.
 #pragma once
 
-#include "play/ShellLinks.h"
-#include "stage/StageLinks.h"
+#include "seams/ShellLinks.h"
+#include "seams/StageLinks.h"
 
 namespace pelmora {
 

@@ -6,8 +6,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
-#include "services/FibaseRemod.h"
-#include "services/TrackingManager.h"
+#include "seams/Telemetry.h"
 #include "state/PrefsKeys.h"
 
 namespace pelmora {
@@ -83,7 +82,7 @@ void PelmoraData::SetDataInfirstOpen() {
     prefs.SetInt(PrefsKeys::IS_NEW, 1);
     prefs.SetInt(PrefsKeys::IS_FIRST_STORY, 1);
     prefs.SetInt(PrefsKeys::IS_FIRST_DOMINO, 1);
-    prefs.SetInt(PrefsKeys::COIN, FibaseRemod::CurrentConfig(engine()).coinFirtOpen);
+    prefs.SetInt(PrefsKeys::COIN, RemoteFirstOpenCoins(engine()));
     prefs.SetInt(PrefsKeys::UNLOCKTROLL, 0);
     prefs.SetInt(PrefsKeys::UNLOCKDOMINO, 0);
     LocalTime now = engine().device().Now();
@@ -325,14 +324,14 @@ void PelmoraData::Playlevel() {
     int n = prefs.GetInt(key) + 1;
     prefs.SetInt(key, n);
     if (mode == ModChose::domino && n > countStoryLevelDomino + 1) {
-        TrackingManager::LogEvent(engine(), "PlayGain", "DominoAgain", std::to_string(n));
+        LogAnalyticsEvent(engine(), "PlayGain", "DominoAgain", std::to_string(n));
         return;
     }
     if (mode == ModChose::story && n > countStoryLevel + 1) {
-        TrackingManager::LogEvent(engine(), "PlayGain", "storyAgain", std::to_string(n));
+        LogAnalyticsEvent(engine(), "PlayGain", "storyAgain", std::to_string(n));
         return;
     }
-    TrackingManager::TrackingLevel(engine(), PrefsKeys::LevelEventFlag(mode, n));
+    TrackAnalyticsOnce(engine(), PrefsKeys::LevelEventFlag(mode, n));
 }
 
 void PelmoraData::StartLoading(const std::string& sceneName) {

@@ -1,5 +1,5 @@
-#include "apps/common/game_components.h"
 #include "platform/registry.h"
+#include "seams/GameComponents.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora {

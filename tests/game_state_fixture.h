@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "apps/common/game_components.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/platform_components.h"
 #include "platform/prefs.h"
+#include "seams/GameComponents.h"
 #include "state/PelmoraData.h"
 #include "state/levelDataList.h"
 

@@ -8,8 +8,8 @@
 #include "platform/animator.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "seams/OpeningEndLink.h"
 #include "stage/Messenger.h"
-#include "stage/OpeningEndLink.h"
 #include "stage/Playerlv3.h"
 #include "tests/stage_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "levels/Story3.h"
+#include "levels/story/Story3.h"
 #include "platform/engine.h"
 #include "play/ChooseEnamy.h"
 #include "play/Uimanager.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "levels/Story6.h"
+#include "levels/story/Story6.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "tests/level_app_fixture.h"

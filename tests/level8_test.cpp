@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "levels/Story8.h"
+#include "levels/story/Story8.h"
 #include "platform/engine.h"
 #include "tests/level_app_fixture.h"
 

@@ -16,7 +16,7 @@
 
 #include "apps/common/app.h"
 #include "apps/common/level_report.h"
-#include "levels/Story1.h"
+#include "levels/story/Story1.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "state/PelmoraData.h"
@@ -144,6 +144,16 @@ TEST(LevelReport, CommandLine) {
         {{{"level", "x"}}, 2, ""},
         {{{"variant", "0"}}, 2, ""},
         {{{"speed", "2"}}, 2, ""},
+        {{{"mode", "story"}, {"level", "1"}, {"content", ContentDir()}, {"pick", "playerSlip"}},
+         0,
+         "picked playerSlip death playerDance"},
+        {{{"mode", "story"}, {"level", "1"}, {"content", ContentDir()}, {"pick", "nobody"}},
+         1,
+         "no candidate named 'nobody'"},
+        {{{"mode", "story"}, {"level", "1"}, {"content", ContentDir()}, {"screen", "1080x2400"}},
+         0,
+         "verdict win"},
+        {{{"screen", "wide"}}, 2, ""},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;

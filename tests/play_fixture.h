@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/common/game_components.h"
 #include "economy/WatcADSbutton.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -21,13 +20,14 @@
 #include "platform/physics2d.h"
 #include "platform/platform_components.h"
 #include "platform/prefs.h"
-#include "play/ChoiceTarget.h"
 #include "play/LevelScriptTable.h"
 #include "play/Managerlv.h"
-#include "play/ShellLinks.h"
-#include "play/UiSteps.h"
 #include "play/Uimanager.h"
+#include "seams/ChoiceTarget.h"
+#include "seams/GameComponents.h"
+#include "seams/ShellLinks.h"
 #include "services/FibaseRemod.h"
+#include "stage/LevelKit.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora::testing {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/physics2d.h"
-#include "play/ShellLinks.h"
+#include "seams/ShellLinks.h"
 #include "stage/Dominosond.h"
 #include "stage/SoundManager.h"
 #include "tests/stage_fixture.h"

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "apps/common/game_components.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/platform_components.h"
+#include "seams/GameComponents.h"
 
 namespace pelmora::testing {
 

@@ -1,6 +1,5 @@
 #include "apps/common/app.h"
 
-#include "apps/common/game_components.h"
 #include "apps/common/sample_components.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -9,6 +8,7 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/save_faults.h"
+#include "seams/GameComponents.h"
 
 namespace pelmora {
 

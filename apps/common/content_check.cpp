@@ -6,6 +6,9 @@
 #include "platform/pictures.h"
 #include "platform/reference_check.h"
 #include "platform/scene_loader.h"
+#include "play/LevelScriptTable.h"
+#include "play/Managerlv.h"
+#include "state/PelmoraData.h"
 
 namespace pelmora {
 
@@ -15,6 +18,42 @@ void AddLines(std::vector<std::string>& out, const std::string& text) {
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) out.push_back(line);
 }
+bool HoldsComponent(GameObject& object, const std::string& type) {
+    if (object.GetComponentByName(type)) return true;
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (HoldsComponent(t.GetChild(i)->gameObject(), type)) return true;
+    return false;
+}
+
+// A level scene must have its row in the level table, and hold the script component the row
+// names; otherwise its Play would start nothing.
+void CheckLevelRow(const std::string& name, const std::vector<GameObject*>& built,
+                   std::vector<std::string>& errors) {
+    for (ModChose mode : {ModChose::story, ModChose::troll, ModChose::domino}) {
+        std::string prefix = PelmoraData::PrefixOf(mode);
+        int level = 0;
+        if (name.rfind(prefix, 0) != 0 ||
+            !Managerlv::ParseLevelNumber(name, prefix.size(), &level) || level <= 0 ||
+            name != prefix + std::to_string(level))
+            continue;
+        const std::string file = "content/scenes/" + name + ".json";
+        const LevelRow* row = LevelScripts().FindRow(mode, level);
+        if (!row) {
+            errors.push_back(file + ": no row in the level table for this level");
+            return;
+        }
+        if (row->script.empty()) return;
+        bool found = false;
+        for (GameObject* g : built)
+            if (g && HoldsComponent(*g, row->script)) found = true;
+        if (!found)
+            errors.push_back(file + ": no " + row->script + " for the level table's call " +
+                             row->call);
+        return;
+    }
+}
+
 }  // namespace
 
 ContentReport CheckContent(Engine& engine) {
@@ -42,6 +81,7 @@ ContentReport CheckContent(Engine& engine) {
             AddLines(report.errors, error);
         else
             for (auto& line : MissingReferences(file, built)) report.errors.push_back(line);
+            CheckLevelRow(name, built, report.errors);
         for (GameObject* g : built) engine.Destroy(g);
         engine.Frame(0);
     }

@@ -15,6 +15,7 @@
 #include "platform/prefs.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
+#include "play/LevelScriptTable.h"
 #include "play/Managerlv.h"
 #include "play/Uimanager.h"
 #include "state/PelmoraData.h"
@@ -158,33 +159,7 @@ std::optional<ModChose> ParseModeName(const std::string& name) {
 }
 
 std::vector<int> ReportVariants(ModChose mode, int level) {
-    if (mode != ModChose::troll) return {0};
-    auto range = [](int from, int to) {
-        std::vector<int> v;
-        for (int i = from; i <= to; ++i) v.push_back(i);
-        return v;
-    };
-    switch (level) {
-        case 1:
-        case 4:
-        case 5:
-        case 6:
-            return range(1, 5);
-        case 2:
-            return {1, 2, 4};
-        case 3:
-        case 8:
-        case 9:
-            return range(1, 4);
-        case 7:
-            return range(1, 2);
-        case 10:
-            return range(1, 3);
-        case 11:
-            return range(1, 6);
-        default:
-            return {0};
-    }
+    return LevelScripts().ReportVariants(mode, level);
 }
 
 std::vector<int> ExistingLevels(const std::string& contentDir, ModChose mode) {
@@ -197,7 +172,8 @@ uint64_t SceneStateHash(const Engine& engine) {
     return h;
 }
 
-LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant) {
+LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
+                      const std::string& pick) {
     LevelResult r;
     r.scene = LevelSceneName(mode, level);
     r.mode = mode;
@@ -260,9 +236,15 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
         failed("the choice did not open within " + std::to_string(int(options.maxOpeningSeconds)) +
                " s" + (Markers().empty() ? " (no choice marker registered)" : ""));
     } else {
-        ChooseEnamy* first = Markers().front();
-        first->OnMouseChoose();
-        if (!ui->chosedObject) failed("tapping the first marker picked nobody");
+        ChooseEnamy* chosen = pick.empty() ? Markers().front() : nullptr;
+        for (ChooseEnamy* m : Markers())
+            if (!chosen && m->taget && m->taget->gameObject().name() == pick) chosen = m;
+        if (!chosen) {
+            failed("no candidate named '" + pick + "'");
+            chosen = Markers().front();
+        }
+        chosen->OnMouseChoose();
+        if (!ui->chosedObject) failed("tapping the marker picked nobody");
         r.picked = ui->chosedObject ? ui->chosedObject->name() : std::string();
         ui->OnClickStart();
 
@@ -329,7 +311,30 @@ LevelReport RunLevelReport(const LevelReportOptions& options) {
         for (int level : levels) {
             std::vector<int> variants = options.variant != 0 ? std::vector<int>{options.variant}
                                                              : ReportVariants(mode, level);
-            for (int v : variants) report.levels.push_back(PlayLevel(options, mode, level, v));
+            for (int v : variants) {
+                if (options.pick != "all") {
+                    report.levels.push_back(PlayLevel(options, mode, level, v, options.pick));
+                    continue;
+                }
+                // One run per candidate: the choreography never depends on the pick, so the
+                // winners must be exactly the candidate who died first.
+                LevelResult first = PlayLevel(options, mode, level, v);
+                std::vector<LevelResult> runs{first};
+                for (size_t i = 1; i < first.candidates.size(); ++i)
+                    runs.push_back(PlayLevel(options, mode, level, v, first.candidates[i]));
+                std::vector<std::string> winners;
+                for (const LevelResult& r : runs)
+                    if (r.verdictShown && r.verdict) winners.push_back(r.picked);
+                if (first.death.empty() || winners != std::vector<std::string>{first.death}) {
+                    std::string names;
+                    for (const std::string& w : winners) names += (names.empty() ? "" : ", ") + w;
+                    report.errors.push_back("report: " + first.scene + " variant " +
+                                            std::to_string(first.variant) + ": winning picks [" +
+                                            names + "] are not exactly the first death " +
+                                            (first.death.empty() ? "-" : first.death));
+                }
+                for (LevelResult& r : runs) report.levels.push_back(std::move(r));
+            }
         }
     }
     return report;
@@ -400,6 +405,14 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
             ok = !value.empty() && *end == '\0' && o.maxSeconds > 0;
         } else if (name == "content") {
             o.app.contentDir = value;
+        } else if (name == "pick") {
+            o.pick = value;
+            ok = !value.empty();
+        } else if (name == "screen") {
+            char tail = 0;
+            ok = std::sscanf(value.c_str(), "%dx%d%c", &o.app.screenWidth, &o.app.screenHeight,
+                             &tail) == 2 &&
+                 o.app.screenWidth > 0 && o.app.screenHeight > 0;
         } else {
             err << "pelmora-sim levels: unknown option --" << name << "\n";
             return 2;

@@ -34,6 +34,10 @@ struct LevelReportOptions {
     int variant = 0;                 ///< 0: the variant Managerlv draws (troll: each one)
     double maxSeconds = 120;         ///< game seconds from Play before giving up
     double maxOpeningSeconds = 120;  ///< game seconds from load for the choice to open
+    /// The candidate whose marker is tapped: empty for the first, "all" for one run per
+    /// candidate (the report then fails a level whose winning picks are not exactly the
+    /// candidate who died first), else the character of that name.
+    std::string pick;
 };
 
 /// What one level run did.
@@ -68,16 +72,18 @@ std::string LevelSceneName(ModChose mode, int level);
 const char* ModeName(ModChose mode);
 /// The mode named `name`; empty for an unknown name.
 std::optional<ModChose> ParseModeName(const std::string& name);
-/// The variants a level of `mode` is played with when none is given: each variant
-/// Managerlv can draw for troll levels, else {0} (play the drawn one).
+/// The variants a level of `mode` is played with when none is given: each variant of the
+/// level table's draw when the level's call takes it, else {0} (play the drawn one).
 std::vector<int> ReportVariants(ModChose mode, int level);
 
 /// The level numbers of `mode` whose scenes are in `contentDir` (empty: the default content),
 /// ascending.
 std::vector<int> ExistingLevels(const std::string& contentDir, ModChose mode);
 
-/// Plays one level; `variant` 0 keeps the one Managerlv draws.
-LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant);
+/// Plays one level; `variant` 0 keeps the one Managerlv draws; `pick` names the candidate to
+/// tap (empty: the first).
+LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
+                      const std::string& pick = "");
 /// Plays every selected level.
 LevelReport RunLevelReport(const LevelReportOptions& options);
 
@@ -91,7 +97,8 @@ std::string FormatLevelResult(const LevelResult& result, bool json);
 /// The simulator's `levels` command: prints one line per level to `out` and problems with
 /// the arguments to `err`; returns the exit status (0 when every level is ok, 1 otherwise, 2
 /// for bad arguments). `flags` are the command's --NAME VALUE pairs without the dashes
-/// (mode, level, variant, seed, content, seconds), `settings` its --setting NAME=VALUE.
+/// (mode, level, variant, seed, content, seconds, pick, screen), `settings` its --setting
+/// NAME=VALUE.
 int LevelsCommand(const std::map<std::string, std::string>& flags,
                   const std::vector<std::string>& settings, bool json, std::ostream& out,
                   std::ostream& err);

@@ -6,7 +6,8 @@
 //   pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]
 //   pelmora-sim prefs [--data-dir DIR]
 //   pelmora-sim orders [--data-dir DIR]
-//   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S] [--json]
+//   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S]
+//                      [--pick NAME|all] [--json]
 //   pelmora-sim fmt [--check] [FILES]   (default: every .json of the content folder)
 // Every command takes --content DIR, --setting NAME=VALUE and (run, play) --set KEY=VALUE.
 // Without --data-dir, run and play use a fresh temporary data folder, so the player's own
@@ -52,7 +53,7 @@ int Usage() {
                  "  pelmora-sim prefs [--data-dir DIR]\n"
                  "  pelmora-sim orders [--data-dir DIR]\n"
                  "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
-                 " [--seed S] [--json]\n"
+                 " [--seed S] [--pick NAME|all] [--json]\n"
                  "  pelmora-sim fmt [--check] [FILES]\n"
                  "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
                  " --screen WxH\n");

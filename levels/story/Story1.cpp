@@ -1,4 +1,4 @@
-#include "levels/Story1.h"
+#include "levels/story/Story1.h"
 
 #include "levels/LevelScript.h"
 #include "stage/TNT.h"

@@ -7,7 +7,7 @@
 // when no script answers.
 #pragma once
 
-#include "play/ShellLinks.h"
+#include "seams/ShellLinks.h"
 
 namespace pelmora {
 

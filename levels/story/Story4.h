@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "stage/StageLinks.h"
+#include "seams/StageLinks.h"
 
 namespace pelmora {
 
@@ -48,7 +48,6 @@ class Story4 : public Component, public BombStoryLink {
     Routine DelayPlay();
 
   private:
-    Routine Zoom(float value, int point, float speed);
 };
 
 }  // namespace pelmora

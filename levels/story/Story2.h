@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "stage/OpeningEndLink.h"
-#include "stage/StageLinks.h"
+#include "seams/OpeningEndLink.h"
+#include "seams/StageLinks.h"
 
 namespace pelmora {
 

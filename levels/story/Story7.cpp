@@ -1,4 +1,4 @@
-#include "levels/Story7.h"
+#include "levels/story/Story7.h"
 
 #include "levels/LevelScript.h"
 #include "platform/animator.h"
@@ -14,10 +14,6 @@
 namespace pelmora {
 
 namespace {
-
-Transform& Model(Playerlv3& p) {
-    return p.amin->transform();
-}
 
 void Pose(Playerlv3& p, float blend, const char* trigger) {
     p.amin->SetFloat("Blend", blend);
@@ -98,32 +94,18 @@ Rigidbody2D* Story7::CarBody() const {
     return body ? body->gameObject().GetComponent<Rigidbody2D>() : nullptr;
 }
 
-void Story7::Seat(Playerlv3& rider, Transform& vehicle, Vec3 local) {
-    SetCollider(rider, false);
-    if (auto* rb = rider.gameObject().GetComponent<Rigidbody2D>())
-        rb->SetBodyType(RigidbodyType2D::Kinematic);
-    rider.transform().SetParent(&vehicle);
-    rider.transform().SetLocalPosition(local);
-}
-
-Routine Story7::Zoom(float value, int point, float speed) {
-    if (!CameraManager::instance || point >= int(campost.size()) || !campost[point]) co_return;
-    Vec3 p = campost[point]->position();
-    co_await CameraManager::instance->SetZommCamera(value, p.x, p.y, speed);
-}
-
 void Story7::Update() {
     if (!HasCast(*this)) return;
     Rigidbody2D* bike = BikeBody();
     Rigidbody2D* carBody = CarBody();
-    if (tagetIK) tagetIK->SetPosition(Model(*playerBoy).position() + kIKOffset);
+    if (tagetIK) tagetIK->SetPosition(lv::Model(*playerBoy).position() + kIKOffset);
 
     if (check == 1 && bike->transform().position().x >= tagetByke->position().x) {
         check = 2;
         StartRoutine(DelayStart());
     }
     if (check == 3) {
-        Transform* lead = Model(*playerBoy).GetChild(0);
+        Transform* lead = lv::Model(*playerBoy).GetChild(0);
         if (lead && lead->position().x >= tagetWalking->position().x) {
             check = 4;
             StartRoutine(DelayStart());
@@ -133,12 +115,12 @@ void Story7::Update() {
         check = 6;
         StartRoutine(DelayStart());
     }
-    if (check == 7 && Model(*playerGirl).position().x >= tagetCar->position().x) {
+    if (check == 7 && lv::Model(*playerGirl).position().x >= tagetCar->position().x) {
         check = 8;
         StartRoutine(DelayStart());
     }
     if (check == 9) {
-        Transform* lead = Model(*playerBoy).GetChild(0);
+        Transform* lead = lv::Model(*playerBoy).GetChild(0);
         if (lead && lead->position().x <= bike->transform().position().x) {
             check = 10;
             StartRoutine(DelayPlay());
@@ -171,17 +153,17 @@ Routine Story7::DelayStart() {
             girl.CreateIcon();
             rich.CreateIcon();
             Pose(boy, 0.25f, "sitdown");
-            Model(boy).Rotate({0, -90, 0});
-            Seat(boy, bike->transform(), {-0.112f, 0.223f, -0.19f});
+            lv::Model(boy).Rotate({0, -90, 0});
+            lv::Seat(boy, &bike->transform(), {-0.112f, 0.223f, -0.19f});
             boy.transform().SetLocalEulerAngles({0, 0, -5});
             Pose(girl, 0, "sitdown");
             if (girl.vay) girl.vay->SetActive(true);
             girl.ColorChange(mtGirl);
-            Seat(girl, bike->transform(), {-0.425f, 0.138f, -1.09f});
+            lv::Seat(girl, &bike->transform(), {-0.425f, 0.138f, -1.09f});
             co_await Wait(1);
             rich.amin->SetTrigger("sitdown");
-            Model(rich).Rotate({0, 90, 0});
-            Seat(rich, carBody->transform(), {0, 0, 0});
+            lv::Model(rich).Rotate({0, 90, 0});
+            lv::Seat(rich, &carBody->transform(), {0, 0, 0});
             rich.transform().Translate({-0.3f, 0, 0});
             bike->SetVelocity({10, 0});
             check = 1;
@@ -191,12 +173,12 @@ Routine Story7::DelayStart() {
             bike->SetConstraints(kFreezeAll);
             co_await Wait(1);
             boy.transform().SetLocalRotation(Quat());
-            Model(boy).SetLocalEulerAngles({0, 90, 0});
-            Model(boy).Translate({0, -0.22f, 0});
+            lv::Model(boy).SetLocalEulerAngles({0, 90, 0});
+            lv::Model(boy).Translate({0, -0.22f, 0});
             Pose(boy, 0, "walking");
             boy.amin->speed = 0.7f;
-            Model(girl).SetLocalEulerAngles({0, 90, 0});
-            Model(girl).Translate({-0.8f, -0.22f, 0});
+            lv::Model(girl).SetLocalEulerAngles({0, 90, 0});
+            lv::Model(girl).Translate({-0.8f, -0.22f, 0});
             Pose(girl, 0.125f, "walking");
             AddHandHold(boy, tagetIK.get());
             co_await Wait(0.2);
@@ -214,14 +196,14 @@ Routine Story7::DelayStart() {
             DisableHandHold(boy);
             DisableHandHold(girl);
             boy.amin->SetTrigger("sitdown");
-            Model(boy).SetLocalEulerAngles({0, 180, 0});
-            Model(boy).Translate({0, -0.2f, 0});
+            lv::Model(boy).SetLocalEulerAngles({0, 180, 0});
+            lv::Model(boy).Translate({0, -0.2f, 0});
             Pose(girl, 0, "sitdown");
-            Model(girl).SetLocalEulerAngles({0, 180, 0});
-            Model(girl).Translate({0, -0.2f, 0.38f});
+            lv::Model(girl).SetLocalEulerAngles({0, 180, 0});
+            lv::Model(girl).Translate({0, -0.2f, 0.38f});
             co_await Wait(3);
-            Model(girl).SetLocalEulerAngles({0, 180, 11});  // leaning together
-            Model(boy).SetLocalEulerAngles({0, 180, -8});
+            lv::Model(girl).SetLocalEulerAngles({0, 180, 11});  // leaning together
+            lv::Model(boy).SetLocalEulerAngles({0, 180, -8});
             lovePaticCal->SetActive(true);
             co_await Wait(12);
             sky->SetActive(false);
@@ -232,12 +214,12 @@ Routine Story7::DelayStart() {
             carBody->SetVelocity({6, 0});
             co_await Wait(2);
             lovePaticCal->SetActive(false);
-            Model(girl).SetLocalEulerAngles({0, 180, 0});
-            Model(boy).SetLocalEulerAngles({0, 180, 0});
+            lv::Model(girl).SetLocalEulerAngles({0, 180, 0});
+            lv::Model(boy).SetLocalEulerAngles({0, 180, 0});
             girl.transform().Translate({0.1f, 0, 0});
             co_await Wait(1);
             lv::ShowIcon(&girl, "het");
-            StartRoutine(Zoom(-3.5f, 0, 1.5f));
+            StartRoutine(lv::ZoomTo(campost, -3.5f, 0, 1.5f));
             co_await Wait(2);
             lv::ShowIcon(&girl, "love");
             co_await Wait(1.5);
@@ -250,7 +232,7 @@ Routine Story7::DelayStart() {
             lv::ShowIcon(&girl, "buon");
             carBody->transform().SetLocalScale({1, 1, 1});
             carBody->SetVelocity({-10, 0});
-            StartRoutine(Zoom(1, 1, 3));
+            StartRoutine(lv::ZoomTo(campost, 1, 1, 3));
             co_await Wait(1);
             check = 5;
             break;
@@ -266,16 +248,16 @@ Routine Story7::DelayStart() {
             co_await Wait(1.5);
             lv::ShowIcon(&boy, "het");
             Pose(girl, 0.125f, "walking");
-            Model(girl).SetLocalEulerAngles({0, 90, 0});
+            lv::Model(girl).SetLocalEulerAngles({0, 90, 0});
             check = 7;
             break;
         }
         case 8: {
             girl.amin->SetTrigger("sitdown");
-            Model(girl).Rotate({0, 180, 0});
-            Model(girl).SetLocalPosition({0, 0, 0});
-            Model(girl).SetLocalPosition({0.5f, -0.5f, 0});
-            Seat(girl, carBody->transform(), {0, 0, 0});
+            lv::Model(girl).Rotate({0, 180, 0});
+            lv::Model(girl).SetLocalPosition({0, 0, 0});
+            lv::Model(girl).SetLocalPosition({0.5f, -0.5f, 0});
+            lv::Seat(girl, &carBody->transform(), {0, 0, 0});
             lv::CompleteOpening();
             break;
         }
@@ -290,7 +272,7 @@ Routine Story7::DelayPlay() {
     Playerlv3& boy = *playerBoy;
     switch (check) {
         case 8: {
-            StartRoutine(Zoom(2.5f, 0, 10));
+            StartRoutine(lv::ZoomTo(campost, 2.5f, 0, 10));
             co_await Wait(2);
             carBody->transform().SetLocalScale({-1, 1, 1});
             carBody->SetConstraints(kConstraintNone);
@@ -303,8 +285,8 @@ Routine Story7::DelayPlay() {
             carBody->transform().SetLocalScale({1, 1, 1});
             carBody->SetVelocity({-15, 0});
             co_await Wait(0.5);
-            Model(boy).Rotate({0, 90, 0});
-            Model(boy).Translate({0, 0.22f, 0});
+            lv::Model(boy).Rotate({0, 90, 0});
+            lv::Model(boy).Translate({0, 0.22f, 0});
             boy.amin->SetTrigger("run");
             boy.amin->speed = 1;
             boy.transform().SetParent(nullptr);
@@ -312,7 +294,7 @@ Routine Story7::DelayPlay() {
             break;
         }
         case 10: {
-            Model(boy).SetLocalEulerAngles({0, 90, 0});
+            lv::Model(boy).SetLocalEulerAngles({0, 90, 0});
             Pose(boy, 1, "nem");
             co_await Wait(1);
             check = 11;
@@ -320,7 +302,7 @@ Routine Story7::DelayPlay() {
             bike->SetVelocity({25, 4});
             co_await Wait(2);
             lv::PlayEffect(&SoundManager::sadLoveStory);
-            Model(boy).SetLocalEulerAngles({0, -90, 0});
+            lv::Model(boy).SetLocalEulerAngles({0, -90, 0});
             Pose(boy, 0.25f, "walking");
             break;
         }

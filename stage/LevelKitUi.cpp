@@ -1,26 +1,15 @@
-#include "play/UiSteps.h"
-
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
+#include "stage/LevelKit.h"
 
-namespace pelmora {
-
-GameObject* ChildAt(GameObject* object, int index) {
-    if (!object) return nullptr;
-    Transform* t = object->transform().GetChild(index);
-    return t ? &t->gameObject() : nullptr;
-}
+namespace pelmora::lv {
 
 GameObject* ChildNamed(GameObject* object, std::string_view name) {
     if (!object) return nullptr;
     for (Transform* t : object->transform().children())
         if (t->gameObject().name() == name) return &t->gameObject();
     return nullptr;
-}
-
-void Show(GameObject* object, bool visible) {
-    if (object) object->SetActive(visible);
 }
 
 bool IsShowing(const GameObject* object) {
@@ -101,4 +90,4 @@ Routine PulseLabel(Ref<GameObject> object) {
     co_await StepScale(Ref<Transform>(&object->transform()), 3, 3, 0.01, {0.05f, 0.05f, 0.05f});
 }
 
-}  // namespace pelmora
+}  // namespace pelmora::lv

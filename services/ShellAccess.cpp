@@ -1,4 +1,4 @@
-#include "play/ShellAccess.h"
+#include "services/ShellAccess.h"
 
 #include "services/FibaseRemod.h"
 #include "state/PelmoraData.h"

@@ -1,4 +1,4 @@
-#include "levels/Story10.h"
+#include "levels/story/Story10.h"
 
 #include "levels/LevelScript.h"
 #include "platform/animator.h"
@@ -14,15 +14,9 @@ namespace pelmora {
 
 namespace {
 
-template <class T>
-T* GetOrAdd(GameObject& object) {
-    if (T* c = object.GetComponent<T>()) return c;
-    return object.AddComponent<T>();
-}
-
 /// The prop's polygon collider switched on (added when the prop has none).
 void PolygonOn(GameObject& object) {
-    GetOrAdd<PolygonCollider2D>(object)->SetEnabled(true);
+    lv::GetOrAdd<PolygonCollider2D>(object)->SetEnabled(true);
 }
 
 }  // namespace
@@ -90,7 +84,7 @@ Routine Story10::DelayStart() {
     playerMain->CreateIcon();
     playerSmoke->CreateIcon();
     co_await Wait(3);
-    auto* ik = GetOrAdd<EnamyIK>(playerSmoke->amin->gameObject());
+    auto* ik = lv::GetOrAdd<EnamyIK>(playerSmoke->amin->gameObject());
     ik->rightHand = tagetSmoke;
     ik->handValue = 1;
     if (smoke) smoke->SetActive(true);
@@ -114,7 +108,7 @@ void Story10::WindUp(float blend) {
 
 void Story10::Throw(GameObject* prop, Vec2 velocity, float spin, float mass) {
     if (!prop) return;
-    auto* body = GetOrAdd<Rigidbody2D>(*prop);
+    auto* body = lv::GetOrAdd<Rigidbody2D>(*prop);
     if (mass > 0) body->SetMass(mass);
     body->SetVelocity(velocity);
     PolygonOn(*prop);
@@ -143,7 +137,7 @@ Routine Story10::DelayPlay() {
     Throw(ghe.get(), {10, 0}, 500, 0);
     if (posghecuasmokeboy)
         for (Transform* part : posghecuasmokeboy->transform().children()) {
-            GetOrAdd<Rigidbody2D>(part->gameObject());
+            lv::GetOrAdd<Rigidbody2D>(part->gameObject());
             PolygonOn(part->gameObject());
         }
     check = 4;

@@ -1,4 +1,4 @@
-#include "levels/Story3.h"
+#include "levels/story/Story3.h"
 
 #include "levels/LevelScript.h"
 #include "platform/physics2d.h"
@@ -16,14 +16,9 @@ float BodyX(Rigidbody2D* body) {
     return body ? body->transform().position().x : 0.0f;
 }
 
-// Seats a rider: collider off, body kinematic, parented to the vehicle body at `local`.
-void Seat(Playerlv3& rider, Rigidbody2D* vehicle, Vec3 local) {
-    lv::EnableComponent<CapsuleCollider2D>(&rider.gameObject(), false);
-    if (auto* rb = rider.gameObject().GetComponent<Rigidbody2D>())
-        rb->SetBodyType(RigidbodyType2D::Kinematic);
-    if (!vehicle) return;
-    rider.transform().SetParent(&vehicle->transform());
-    rider.transform().SetLocalPosition(local);
+// The vehicle body a rider sits on (lv::Seat), nullptr without one.
+Transform* SeatOf(Rigidbody2D* body) {
+    return body ? &body->transform() : nullptr;
 }
 
 }  // namespace
@@ -89,12 +84,12 @@ void Story3::Start() {
     lv::Trigger(playerBoy, "sitdown");
     lv::Blend(playerBoy, 0.25f);
     lv::TurnBy(playerBoy, -90);
-    Seat(*playerBoy, BikeBody(), kBikeSeat);
+    lv::Seat(*playerBoy, SeatOf(BikeBody()), kBikeSeat);
     playerBoy->transform().SetLocalEulerAngles({0, 0, kBikeSeatTilt});
 
     lv::Trigger(playerBoyCar, "sitdown");
     lv::TurnBy(playerBoyCar, 90);
-    Seat(*playerBoyCar, CarBody(), {0, 0, 0});
+    lv::Seat(*playerBoyCar, SeatOf(CarBody()), {0, 0, 0});
     playerBoyCar->transform().Translate({-0.3f, 0, 0});
 
     lv::Blend(playerGirl, 0.5f);
@@ -121,7 +116,7 @@ void Story3::Update() {
         Transform* model = lv::AnimTransform(playerGirl);
         model->SetLocalPosition({0, 0, 0});
         model->Translate({0.5f, -0.5f, 0});
-        Seat(*playerGirl, CarBody(), {0, 0, 0});
+        lv::Seat(*playerGirl, SeatOf(CarBody()), {0, 0, 0});
         lv::CompleteOpening();
     }
     if (check == 8 && lv::AnimX(playerBoy) >= tagetCar->position().x - 0.9f) {

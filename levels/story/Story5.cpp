@@ -1,4 +1,4 @@
-#include "levels/Story5.h"
+#include "levels/story/Story5.h"
 
 #include "levels/LevelScript.h"
 #include "platform/physics2d.h"

@@ -1,4 +1,4 @@
-#include "levels/Story8.h"
+#include "levels/story/Story8.h"
 
 #include "levels/LevelScript.h"
 #include "platform/animator.h"
@@ -12,10 +12,6 @@
 namespace pelmora {
 
 namespace {
-
-Transform& Model(Playerlv3& p) {
-    return p.amin->transform();
-}
 
 float ModelX(const Ref<Playerlv3>& p) {
     return p->amin->transform().position().x;
@@ -99,15 +95,8 @@ void Story8::FixedUpdate() {
 
 void Story8::SitOnBench(Playerlv3& p) {
     p.amin->SetTrigger("sitdown");
-    Model(p).SetLocalEulerAngles({0, 180, 0});
-    Model(p).Translate({0, -0.1f, 0});
-}
-
-Routine Story8::Zoom(float value, int point, float speed) {
-    CameraManager* rig = CameraManager::instance.get();
-    if (!rig || point >= int(rig->postMoveTo.size()) || !rig->postMoveTo[point]) co_return;
-    Vec3 p = rig->postMoveTo[point]->position();
-    co_await rig->SetZommCamera(value, p.x, p.y, speed);
+    lv::Model(p).SetLocalEulerAngles({0, 180, 0});
+    lv::Model(p).Translate({0, -0.1f, 0});
 }
 
 void Story8::Play() {
@@ -141,23 +130,23 @@ Routine Story8::DelayStat() {
         boyd1->OnWaking(false);
     }
     if (check == 4) {
-        StartRoutine(Zoom(-3, 0, 10));
+        StartRoutine(lv::ZoomTo(lv::CameraPoints(), -3, 0, 10));
         SitOnBench(*boyd1);
         SitOnBench(*girld1);
-        Model(*girld1).Translate({-0.4f, 0, 0});
+        lv::Model(*girld1).Translate({-0.4f, 0, 0});
         co_await Wait(1);
-        Model(*girld1).SetLocalEulerAngles({0, 180, -11});  // leaning together
-        Model(*boyd1).SetLocalEulerAngles({0, 180, 8});
+        lv::Model(*girld1).SetLocalEulerAngles({0, 180, -11});  // leaning together
+        lv::Model(*boyd1).SetLocalEulerAngles({0, 180, 8});
         loveEffct1->SetActive(true);
         co_await Wait(1.5);
         lv::ShowIcon(&main, "liec");
         co_await Wait(2);
-        Model(main).Translate({0, 0.1f, 0});
+        lv::Model(main).Translate({0, 0.1f, 0});
         main.OnWaking(false);
         check = 5;
         co_await Wait(2);
         lv::ShowIcon(&main, "cuoi");
-        StartRoutine(Zoom(3, 1, 10));
+        StartRoutine(lv::ZoomTo(lv::CameraPoints(), 3, 1, 10));
     }
     if (check == 6) {
         SitOnBench(main);
@@ -172,11 +161,11 @@ Routine Story8::DelayStat() {
     if (check == 8) {
         SitOnBench(*boyd2);
         SitOnBench(*girld2);
-        Model(*girld2).Translate({0.4f, 0, 0});
+        lv::Model(*girld2).Translate({0.4f, 0, 0});
         lv::ShowIcon(&main, "liec");
         co_await Wait(1.5);
-        Model(*girld2).SetLocalEulerAngles({0, 180, 11});
-        Model(*boyd2).SetLocalEulerAngles({0, 180, -8});
+        lv::Model(*girld2).SetLocalEulerAngles({0, 180, 11});
+        lv::Model(*boyd2).SetLocalEulerAngles({0, 180, -8});
         loveEffct2->SetActive(true);
         co_await Wait(2);
         lv::ShowIcon(&main, "tucgian");
@@ -193,14 +182,14 @@ Routine Story8::DelayPlay() {
     if (auto* c = main.gameObject().GetComponent<CapsuleCollider2D>()) c->SetEnabled(false);
     co_await Wait(5);
     Transform* bus = xeUi->transform().GetChild(0);
-    Model(main).SetParent(bus, false);
-    Model(main).SetLocalPosition({1, -0.4f, 1});
+    lv::Model(main).SetParent(bus, false);
+    lv::Model(main).SetLocalPosition({1, -0.4f, 1});
     main.amin->SetFloat("Blend", 0.25f);
     main.OnSitDown(false);
     co_await Wait(0.5);
     for (Playerlv3* lover : {girld1.get(), boyd1.get(), girld2.get(), boyd2.get()}) {
         lover->BackPlayerToPosAmin();
-        Model(*lover).Translate({0, -0.1f, 0});
+        lv::Model(*lover).Translate({0, -0.1f, 0});
     }
     runXe = true;
     co_await Wait(1);

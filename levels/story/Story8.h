@@ -52,7 +52,6 @@ class Story8 : public Component {
 
   private:
     void SitOnBench(Playerlv3& p);
-    Routine Zoom(float value, int point, float speed);
 };
 
 }  // namespace pelmora

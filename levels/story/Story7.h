@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "stage/StageLinks.h"
+#include "seams/StageLinks.h"
 
 namespace pelmora {
 
@@ -60,8 +60,6 @@ class Story7 : public Component, public BombStoryLink {
   private:
     Rigidbody2D* BikeBody() const;
     Rigidbody2D* CarBody() const;
-    void Seat(Playerlv3& rider, Transform& vehicle, Vec3 local);
-    Routine Zoom(float value, int point, float speed);
 };
 
 }  // namespace pelmora

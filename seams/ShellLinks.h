@@ -45,6 +45,8 @@ class AdsLink {
     virtual bool IsRewardedReady() = 0;
     /// Shows a rewarded video paying for `kind` ("rewarContinuelevel", "Rewardgetkey").
     virtual void OnGetReward(std::string_view kind) = 0;
+    /// Shows the rating panel over the current scene.
+    virtual void ShowRating() {}
 };
 
 /// The first-play tutorial controller; while it exists the level UI stands aside.

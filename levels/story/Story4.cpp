@@ -1,4 +1,4 @@
-#include "levels/Story4.h"
+#include "levels/story/Story4.h"
 
 #include "levels/LevelScript.h"
 #include "platform/physics2d.h"
@@ -58,13 +58,6 @@ void Story4::Play() {
     StartRoutine(DelayPlay());
 }
 
-Routine Story4::Zoom(float value, int point, float speed) {
-    CameraManager* cam = lv::Camera();
-    if (!cam || point >= int(cam1.size()) || !cam1[size_t(point)]) co_return;
-    Vec3 p = cam1[size_t(point)]->position();
-    co_await cam->SetZommCamera(value, p.x, p.y, speed);
-}
-
 Routine Story4::DelayStart() {
     if (check == 0) {
         wcBoy->OnSitDown(false);
@@ -90,7 +83,7 @@ Routine Story4::DelayStart() {
         co_await Wait(1.5f);
         lv::ShowIcon(wcBoyTuc.get(), "met");
         wcBoyTuc->BackPlayerToPosAmin();
-        StartRoutine(Zoom(-4, 0, 10));
+        StartRoutine(lv::ZoomTo(cam1, -4, 0, 10));
         co_await Wait(2);
         lv::CompleteOpening();
         lv::Show(sound, false);
@@ -99,7 +92,7 @@ Routine Story4::DelayStart() {
 
 Routine Story4::DelayPlay() {
     if (check == 2) {
-        StartRoutine(Zoom(3, 1, 10));
+        StartRoutine(lv::ZoomTo(cam1, 3, 1, 10));
         co_await Wait(1);
         lv::ShowIcon(wcBoyTuc.get(), "tuc");
         co_await Wait(1);

@@ -1,4 +1,4 @@
-#include "levels/Story6.h"
+#include "levels/story/Story6.h"
 
 #include "levels/LevelScript.h"
 #include "platform/animator.h"

@@ -1,4 +1,4 @@
-#include "levels/Story9.h"
+#include "levels/story/Story9.h"
 
 #include "levels/LevelScript.h"
 #include "platform/animator.h"
@@ -11,17 +11,6 @@
 #include "stage/SoundManager.h"
 
 namespace pelmora {
-
-namespace {
-
-void Zoom(float value, int point, float speed) {
-    CameraManager* rig = CameraManager::instance.get();
-    if (!rig || point >= int(rig->postMoveTo.size()) || !rig->postMoveTo[point]) return;
-    Vec3 p = rig->postMoveTo[point]->position();
-    rig->StartRoutine(rig->SetZommCamera(value, p.x, p.y, speed));
-}
-
-}  // namespace
 
 Ref<Story9> Story9::instance;
 
@@ -115,7 +104,7 @@ Routine Story9::DelayStat() {
         co_await Wait(1);
         sit->OnWaking(false);
         check = 4;
-        Zoom(-1.5f, 0, 2);
+        lv::StartZoom(lv::CameraPoints(), -1.5f, 0, 2);
     }
     if (check == 5) {
         lv::SetRotation(sit, {0, 90, 0});
@@ -138,7 +127,7 @@ Routine Story9::DelayStat() {
         co_await Wait(1.5);
         lv::ShowIcon(thief, "cuoito");
         co_await Wait(1.5);
-        Zoom(-1, 0, 10);
+        lv::StartZoom(lv::CameraPoints(), -1, 0, 10);
         lv::SetRotation(thief, {0, 140, 0});
         thief->amin->SetFloat("Blend", 0.75f);
         lv::ShowIcon(sit, "tucgian");
@@ -163,7 +152,7 @@ Routine Story9::DelayPlay() {
         sit->amin->SetFloat("Blend", 0.125f);
         sit->amin->SetTrigger("kick");
         co_await Wait(0.6);
-        Zoom(2, 1, 10);
+        lv::StartZoom(lv::CameraPoints(), 2, 1, 10);
         lv::PlayEffect(&SoundManager::hit);
         thief->BackPlayerToPosAmin();
         lv::EnableComponent<CapsuleCollider2D>(&thief->gameObject(), false);

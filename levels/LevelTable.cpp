@@ -1,0 +1,63 @@
+// The level table: one row per (mode, level number) and the variant draw by level number.
+//
+// Adding a level is a row here, its script under levels/story, levels/troll or levels/domino
+// and its scene in content/scenes; the script component is registered from its row.
+#include "levels/story/Story1.h"
+#include "levels/story/Story10.h"
+#include "levels/story/Story2.h"
+#include "levels/story/Story3.h"
+#include "levels/story/Story4.h"
+#include "levels/story/Story5.h"
+#include "levels/story/Story6.h"
+#include "levels/story/Story7.h"
+#include "levels/story/Story8.h"
+#include "levels/story/Story9.h"
+#include "play/LevelScriptTable.h"
+#include "seams/GameComponents.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr ModChose story = ModChose::story;
+
+}  // namespace
+
+void RegisterLevelScripts(LevelScriptTable& table) {
+    // Story levels.
+    table.Add(
+        Row<Story1>("Story1", story, 1, "routine Delay()", RoutineEntry<Story1>(&Story1::Delay)));
+    table.Add(Row<Story2>("Story2", story, 2, "Play()", PlayEntry<Story2>(&Story2::Play)));
+    table.Add(Row<Story3>("Story3", story, 3, "Play()", PlayEntry<Story3>(&Story3::Play)));
+    table.Add(Row<Story4>("Story4", story, 4, "Play()", PlayEntry<Story4>(&Story4::Play)));
+    table.Add(Row<Story5>("Story5", story, 5, "Play()", PlayEntry<Story5>(&Story5::Play)));
+    table.Add(Row<Story6>("Story6", story, 6, "Play()", PlayEntry<Story6>(&Story6::Play)));
+    table.Add(Row<Story7>("Story7", story, 7, "Play()", PlayEntry<Story7>(&Story7::Play)));
+    table.Add(Row<Story8>("Story8", story, 8, "Play()", PlayEntry<Story8>(&Story8::Play)));
+    table.Add(Row<Story9>("Story9", story, 9, "Play()", PlayEntry<Story9>(&Story9::Play)));
+    table.Add(Row<Story10>("Story10", story, 10, "routine DelayPlay()",
+                           RoutineEntry<Story10>(&Story10::DelayPlay)));
+
+    // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
+    // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are
+    // fixed.
+    table.SetVariants(1, {1, 2, 3, 4, 5});
+    table.SetVariants(2, {1, 2, 4, 4});
+    table.SetVariants(3, {1, 2, 3, 4});
+    table.SetVariants(4, {1, 2, 3, 4, 5});
+    table.SetVariants(5, {1, 2, 3, 4, 5});
+    table.SetVariants(6, {1, 2, 3, 4, 5});
+    table.SetVariants(7, {1, 2});
+    table.SetVariants(8, {1, 2, 3, 4});
+    table.SetVariants(9, {1, 2, 3, 4});
+    table.SetVariants(10, {1, 2, 3});
+    table.SetVariants(11, {1, 2, 3, 4, 5, 6});
+    table.SetVariants(12, {1});
+    table.SetVariants(27, {4});
+}
+
+void RegisterLevelComponents(ComponentRegistry& registry) {
+    LevelScripts().RegisterComponents(registry);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,72 @@
+#include "stage/LevelKit.h"
+
+#include "stage/Icon.h"
+
+namespace pelmora::lv {
+
+void ShowIcon(Playerlv3* player, std::string_view name) {
+    if (!player || !player->icon) return;
+    if (auto* icon = player->icon->GetComponent<Icon>()) icon->Loadicon(name);
+}
+
+Routine StepMove(Ref<Transform> target, Vec3 delta, int steps, float interval) {
+    for (int i = 0; i < steps; ++i) {
+        if (!target) co_return;
+        target->Translate(delta);
+        co_await Wait(interval);
+    }
+}
+
+void Seat(Playerlv3& rider, Transform* vehicle, Vec3 local) {
+    EnableComponent<CapsuleCollider2D>(&rider.gameObject(), false);
+    if (auto* rb = rider.gameObject().GetComponent<Rigidbody2D>())
+        rb->SetBodyType(RigidbodyType2D::Kinematic);
+    if (!vehicle) return;
+    rider.transform().SetParent(vehicle);
+    rider.transform().SetLocalPosition(local);
+}
+
+const std::vector<Ref<Transform>>& CameraPoints() {
+    static const std::vector<Ref<Transform>> none;
+    CameraManager* rig = Camera();
+    return rig ? rig->postMoveTo : none;
+}
+
+Routine ZoomTo(const std::vector<Ref<Transform>>& points, float value, int point, float speed) {
+    CameraManager* rig = Camera();
+    if (!rig || point < 0 || point >= int(points.size()) || !points[size_t(point)]) co_return;
+    Vec3 p = points[size_t(point)]->position();
+    co_await rig->SetZommCamera(value, p.x, p.y, speed);
+}
+
+void StartZoom(const std::vector<Ref<Transform>>& points, float value, int point, float speed) {
+    CameraManager* rig = Camera();
+    if (!rig || point < 0 || point >= int(points.size()) || !points[size_t(point)]) return;
+    Vec3 p = points[size_t(point)]->position();
+    rig->StartRoutine(rig->SetZommCamera(value, p.x, p.y, speed));
+}
+
+Routine IconBeats(std::vector<IconBeat> beats) {
+    for (const IconBeat& beat : beats) {
+        ShowIcon(beat.who.get(), beat.icon);
+        co_await Wait(beat.seconds);
+    }
+}
+
+bool KillCharacter(GameObject& victim) {
+    auto* player = victim.GetComponent<Playerlv3>();
+    if (!player) return false;
+    player->Ondie();
+    player->OnDieFocore2D(0, 0);
+    return true;
+}
+
+void SeverLimb(GameObject& limb, Random& random) {
+    auto* joint = limb.GetComponent<HingeJoint2D>();
+    if (!joint) return;
+    joint->SetEnabled(false);
+    if (auto* body = limb.GetComponent<Rigidbody2D>())
+        body->SetVelocity({float(random.Range(-5, 5)), float(random.Range(-5, 5))});
+}
+
+}  // namespace pelmora::lv
