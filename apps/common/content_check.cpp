@@ -77,11 +77,12 @@ ContentReport CheckContent(Engine& engine) {
         // Build dormant and throw away: nothing of the scene runs.
         std::vector<GameObject*> built;
         std::string file = "content/scenes/" + name + ".json";
-        if (!BuildScene(engine, *doc, file, &built, &error))
+        if (!BuildScene(engine, *doc, file, &built, &error)) {
             AddLines(report.errors, error);
-        else
+        } else {
             for (auto& line : MissingReferences(file, built)) report.errors.push_back(line);
             CheckLevelRow(name, built, report.errors);
+        }
         for (GameObject* g : built) engine.Destroy(g);
         engine.Frame(0);
     }
