@@ -5,6 +5,8 @@ FUZZ_BUILD ?= build-fuzz
 O0_BUILD ?= build-O0
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# Compiled objects are shared between build folders and runs when ccache is installed.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 # Sanitizer runs: any UB report fails the test; leaks from system libraries are suppressed
 # by tests/lsan.supp (none of ours).
@@ -19,7 +21,7 @@ setup:
 	@bash scripts/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -43,13 +45,13 @@ test-unit: build
 
 test-asan: setup
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-	  -DPELMORA_SANITIZE=ON >/dev/null
+	  -DPELMORA_SANITIZE=ON $(LAUNCHER) >/dev/null
 	@$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
 
 $(FUZZ_BUILD)/fuzz-targets.txt: setup
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DPELMORA_FUZZ=ON >/dev/null
+	  -DPELMORA_FUZZ=ON $(LAUNCHER) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 test-fuzz: $(FUZZ_BUILD)/fuzz-targets.txt
@@ -70,7 +72,7 @@ fuzz: $(FUZZ_BUILD)/fuzz-targets.txt
 # pelmora-sim built at -O0 must play every story level to the same state hashes as the -O2
 # build (the -ffp-contract=off rule keeps float results equal).
 test-determinism: build
-	@cmake -S . -B $(O0_BUILD) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0" >/dev/null
+	@cmake -S . -B $(O0_BUILD) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0" $(LAUNCHER) >/dev/null
 	@cmake --build $(O0_BUILD) -j $(JOBS) --target pelmora-sim
 	@bash tests/tools/determinism.sh $(BUILD)/pelmora-sim $(O0_BUILD)/pelmora-sim --mode story
 
