@@ -40,8 +40,8 @@ inline std::unique_ptr<Engine> MakeEngine(const std::string& contentDir) {
 /// A folder of this process under the temporary folder, made on first use.
 inline const std::filesystem::path& ScratchDir() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("pelmora-fuzz-" + std::to_string(::getpid()));
+        auto d =
+            std::filesystem::temp_directory_path() / ("pelmora-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();

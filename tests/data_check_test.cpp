@@ -21,7 +21,7 @@ TEST(DataCheckTest, PlayOrderTextFaults) {
     };
     const Case cases[] = {
         {R"({"dataLiveStory":["TrollLv3","TrollLv11","TrollLv1"]})", nullptr},
-        {R"({"dataLiveStory":[]})", "empty"},
+        {R"({"dataLiveStory":[]})", nullptr},
         {R"({"dataLiveStory":["TrollLv3","TrollLv3"]})", "listed twice"},
         {R"({"dataLiveStory":["StoryLv3"]})", "'StoryLv3' is not a level"},
         {R"({"dataLiveStory":["TrollLv12"]})", "'TrollLv12' is not a level"},

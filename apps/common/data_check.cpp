@@ -84,8 +84,9 @@ std::vector<std::string> CheckPlayOrderText(const std::string& file, const std::
         faults.push_back(file + ": " + error);
         return faults;
     }
-    // A handed-out last level is replaced by a fresh shuffle at once: never empty on disk.
-    if (list.dataLiveStory.empty()) faults.push_back(file + ": the play order is empty");
+    // An empty list is no fault: handing out the last level writes the exhausted list just
+    // before its fresh shuffle, so a process killed between the two leaves one, and the next
+    // level request rebuilds it.
     if (int(list.dataLiveStory.size()) > count)
         faults.push_back(file + ": " + std::to_string(list.dataLiveStory.size()) +
                          " names for a mode of " + std::to_string(count) + " levels");

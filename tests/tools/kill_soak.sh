@@ -2,7 +2,8 @@
 # Kill soak: starts the simulator playing randomly on one data folder, SIGKILLs it at a random
 # moment, then checks the data folder (stored keys and play-order files) with `pelmora-sim
 # verify`; the next round plays on what the killed one left. Exits non-zero on the first
-# damaged folder, naming the round and keeping the folder.
+# damaged folder, or when the app ended by itself before the kill (it crashed or found a
+# fault), naming the round and keeping the folder.
 #
 #   kill_soak.sh SIM [--kills N] [--seed S] [--max-ms MS] [--data-dir DIR]
 set -uo pipefail
@@ -33,6 +34,13 @@ for ((round = 1; round <= kills; round++)); do
   sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+  code=$?
+  if [ $code -ne 137 ]; then
+    # Not ended by the kill: random play on this folder crashed or reported a fault first.
+    echo "kill_soak: round $round: the app ended by itself with status $code before the kill" \
+      "(seed $((seed * 100000 + round)), data folder $dir)"
+    exit 1
+  fi
   if ! out=$("$sim" verify --data-dir "$dir" 2>&1); then
     echo "kill_soak: round $round (killed after $ms ms, seed $seed) left a damaged data folder $dir:"
     echo "$out"
