@@ -1,20 +1,87 @@
 # The two commands a fresh machine needs: `make play` and `make test`.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+O0_BUILD ?= build-O0
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+# Compiled objects are shared between build folders and runs when ccache is installed.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: setup configure build test play bench check clean
+# Sanitizer runs: any UB report fails the test; leaks from system libraries are suppressed
+# by tests/lsan.supp (none of ours).
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
+
+# The window tests under the virtual X server are left out of the sanitizer run: each takes
+# close to a minute instrumented (they take turns on the one display), and the X/GL driver
+# modules SDL loads and unloads leave leak reports LSan cannot name for suppression. They run
+# uninstrumented in test-unit.
+ASAN_EXCLUDE = ^(WindowTest|OverlaysWindowTest)\.
+
+.PHONY: setup configure build test play bench check clean \
+  test-unit test-asan test-fuzz test-determinism fuzz
 
 setup:
 	@bash scripts/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# Every check: the tests, the same tests under AddressSanitizer + UBSan, a short run of each
+# fuzz target, and the -O0/-O2 determinism of the level runs. Every stage runs; the summary
+# names the ones that failed.
+test: setup
+	@failed=""; \
+	for stage in test-unit test-asan test-fuzz test-determinism; do \
+	  start=$$(date +%s); \
+	  echo "== $$stage"; \
+	  if $(MAKE) --no-print-directory $$stage; then r=ok; else r=FAILED; failed="$$failed $$stage"; fi; \
+	  echo "== $$stage: $$r in $$(( $$(date +%s) - start )) s"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make test: failed:$$failed"; exit 1; fi; \
+	echo "make test: every stage passed"
+
+test-unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test-asan: setup
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	  -DPELMORA_SANITIZE=ON $(LAUNCHER) >/dev/null
+	@$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900 \
+	  -E '$(ASAN_EXCLUDE)'
+
+$(FUZZ_BUILD)/fuzz-targets.txt: setup
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DPELMORA_FUZZ=ON $(LAUNCHER) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+test-fuzz: $(FUZZ_BUILD)/fuzz-targets.txt
+	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Each fuzz target for FUZZ_SECONDS (one after another); crash inputs stay in
+# $(FUZZ_BUILD)/fuzz/work/TARGET/crash-*.
+fuzz: $(FUZZ_BUILD)/fuzz-targets.txt
+	@status=0; while IFS='|' read -r name bin seeds; do \
+	  [ -n "$$name" ] || continue; \
+	  echo "== $$name for $(FUZZ_SECONDS) s"; \
+	  $(SANITIZER_ENV) fuzz/run_fuzzer.sh "$$bin" $(FUZZ_SECONDS) \
+	    $(CURDIR)/$(FUZZ_BUILD)/fuzz/work/$$name $$(echo "$$seeds" | tr ';' ' ') \
+	    >$(FUZZ_BUILD)/fuzz/$$name.log 2>&1 || { status=1; echo "$$name: FOUND A FAULT"; tail -40 $(FUZZ_BUILD)/fuzz/$$name.log; }; \
+	  grep -h '^stat::number_of_executed_units' $(FUZZ_BUILD)/fuzz/$$name.log || true; \
+	done < $(FUZZ_BUILD)/fuzz-targets.txt; exit $$status
+
+# pelmora-sim built at -O0 must play every story level to the same state hashes as the -O2
+# build (the -ffp-contract=off rule keeps float results equal).
+test-determinism: build
+	@cmake -S . -B $(O0_BUILD) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0" $(LAUNCHER) >/dev/null
+	@cmake --build $(O0_BUILD) -j $(JOBS) --target pelmora-sim
+	@bash tests/tools/determinism.sh $(BUILD)/pelmora-sim $(O0_BUILD)/pelmora-sim --mode story
 
 play: build
 	@[ ! -x $(BUILD)/pelmora ] || [ -d $(BUILD)/thumbnails/lv ] || $(BUILD)/pelmora --mute --render-thumbnails $(BUILD)/thumbnails || true
@@ -28,4 +95,4 @@ bench: build
 	@$(BUILD)/pelmora-bench
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(O0_BUILD)

@@ -125,6 +125,8 @@ TEST_F(SimTest, PlayFailsOnAFailingScriptLine) {
         {"tap Nobody\n", "no active object 'Nobody'"},
         {"fly away\n", "unknown command 'fly'"},
         {"wait soon\n", "usage: wait"},
+        {"wait inf\n", "usage: wait"},
+        {"until log never-written max nan\n", "max expects seconds"},
     };
     for (const Case& c : cases) {
         std::string script = Write("bad.txt", c.script);

@@ -1,5 +1,6 @@
 #include "apps/common/script_runner.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "platform/device.h"
@@ -30,7 +31,8 @@ std::string Rest(const std::vector<std::string>& w, size_t from) {
 bool ParseSeconds(const std::string& text, double* out) {
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || v < 0) return false;
+    // "inf" and "nan" parse as numbers but would never end a wait.
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
     *out = v;
     return true;
 }

@@ -9,28 +9,37 @@
 //   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S]
 //                      [--pick NAME|all] [--json]
 //   pelmora-sim fmt [--check] [FILES]   (default: every .json of the content folder)
+//   pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]
+//                      [--allow-missing-levels]
+//   pelmora-sim verify --data-dir DIR
 // Every command takes --content DIR, --setting NAME=VALUE and (run, play) --set KEY=VALUE.
 // Without --data-dir, run and play use a fresh temporary data folder, so the player's own
 // progress is never touched.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "apps/common/app.h"
 #include "apps/common/content_check.h"
 #include "apps/common/content_format.h"
+#include "apps/common/data_check.h"
 #include "apps/common/level_report.h"
 #include "apps/common/script_runner.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/overlays.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
+#include "platform/ui.h"
+#include "play/ChooseEnamy.h"
 
 using namespace pelmora;
 
@@ -41,7 +50,7 @@ struct Args {
     std::vector<std::string> positional;
     std::map<std::string, std::string> flags;
     std::vector<std::string> settings, sets;
-    bool trace = false, json = false, check = false;
+    bool trace = false, json = false, check = false, allowMissingLevels = false;
 };
 
 int Usage() {
@@ -55,6 +64,9 @@ int Usage() {
                  "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
                  " [--seed S] [--pick NAME|all] [--json]\n"
                  "  pelmora-sim fmt [--check] [FILES]\n"
+                 "  pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]\n"
+                 "                     [--allow-missing-levels]\n"
+                 "  pelmora-sim verify --data-dir DIR\n"
                  "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
                  " --screen WxH\n");
     return 2;
@@ -76,6 +88,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             a->check = true;
         } else if (s == "--json") {
             a->json = true;
+        } else if (s == "--allow-missing-levels") {
+            a->allowMissingLevels = true;
         } else if (s == "--setting") {
             std::string v;
             if (!value(&v)) return false;
@@ -266,6 +280,123 @@ int Orders(const Args& a) {
     return 0;
 }
 
+// The lines a handed-out or listed level scene that the content does not have yet logs.
+bool IsMissingLevelLine(const std::string& text) {
+    auto levelScene = [&](size_t from) {
+        for (const char* prefix : {"'StoryLv", "'TrollLv", "'Level"}) {
+            std::string p = std::string("scene ") + prefix;
+            size_t at = text.find(p, from);
+            if (at == std::string::npos) continue;
+            size_t i = at + p.size();
+            if (i < text.size() && std::isdigit((unsigned char)text[i])) return true;
+        }
+        return false;
+    };
+    bool missing = text.find("' does not exist (content/scenes/") != std::string::npos;
+    bool notLoaded = text.rfind("LoadingLevel", 0) == 0 &&
+                     text.find("' could not be loaded") != std::string::npos;
+    return (missing || notLoaded) && levelScene(0);
+}
+
+// Random play: each run boots the whole app on the same data folder (one launch after
+// another), then for a random stretch of frames taps random interactable widgets, choice
+// markers and screen points and now and then presses Back. After each run the app is closed
+// and the data folder is checked. Non-zero exit on any fault or error line.
+int Monkey(const Args& a) {
+    int runs = std::atoi(Flag(a, "runs", "10").c_str());
+    uint64_t seed = std::strtoull(Flag(a, "seed", "1").c_str(), nullptr, 10);
+    double maxSeconds = std::strtod(Flag(a, "max-seconds", "40").c_str(), nullptr);
+    if (runs < 0 || !(maxSeconds > 0)) return Usage();
+    std::string dataDir = Flag(a, "data-dir");
+    if (dataDir.empty()) dataDir = TempDataDir();
+    bool allowMissingLevels = a.allowMissingLevels;
+    int failedRuns = 0, missingLevelLines = 0;
+    for (int run = 0; run < runs; ++run) {
+        uint64_t runSeed = seed + uint64_t(run);
+        std::mt19937_64 rng(runSeed * 0x9E3779B97F4A7C15ull + 1);
+        auto uniform = [&](double lo, double hi) {
+            return std::uniform_real_distribution<double>(lo, hi)(rng);
+        };
+        std::vector<std::string> faults;
+        int frames = int(uniform(1.0, maxSeconds) * 60.0), taps = 0;
+        std::string scene;
+        {
+            Args runArgs = a;
+            runArgs.flags["data-dir"] = dataDir;
+            runArgs.flags["seed"] = std::to_string(runSeed);
+            auto engine = MakeEngine(runArgs, false);
+            if (!engine) return 2;
+            engine->log().SetEcho(false);
+            std::string error;
+            if (!engine->LoadSceneNow(BootSceneName(*engine), &error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
+            HeadlessClock clock{*engine};
+            auto* device = dynamic_cast<TestDevice*>(&engine->device());
+            for (int f = 0; f < frames; ++f) {
+                if (uniform(0, 1) < 0.08) {
+                    double what = uniform(0, 1);
+                    ++taps;
+                    if (what < 0.45) {
+                        // Anything a finger could press right now.
+                        std::vector<Component*> pressable;
+                        for (Selectable* s : engine->FindObjectsOfType<Selectable>())
+                            if (s->IsInteractable()) pressable.push_back(s);
+                        for (ChooseEnamy* m : engine->FindObjectsOfType<ChooseEnamy>())
+                            if (m->isActiveAndEnabled()) pressable.push_back(m);
+                        if (!pressable.empty())
+                            pressable[size_t(uniform(0, double(pressable.size())))]->OnTap();
+                    } else if (what < 0.95) {
+                        Vec2 p{float(uniform(0, 1080)), float(uniform(0, 1920))};
+                        if (!OverlayTapAtScreen(*engine, p)) UiInput::TapAtScreen(*engine, p);
+                    } else if (device) {
+                        device->backKeyDown = true;
+                        clock.Frame();
+                        device->backKeyDown = false;
+                    }
+                }
+                clock.Frame();
+            }
+            scene = engine->activeSceneName();
+            for (const auto& line : engine->log().Errors()) {
+                if (allowMissingLevels && IsMissingLevelLine(line.text))
+                    ++missingLevelLines;
+                else
+                    faults.push_back("error line: " + line.text);
+            }
+            if (!engine->prefs().Flush(&error))
+                faults.push_back("the stored keys did not flush: " + error);
+        }
+        for (auto& f : CheckDataFolder(dataDir)) faults.push_back(f);
+        std::printf("run %d seed %llu: %d frames, %d taps, ended in %s: %s\n", run,
+                    (unsigned long long)runSeed, frames, taps, scene.c_str(),
+                    faults.empty() ? "ok" : "FAULTS");
+        for (const auto& f : faults) std::printf("  %s\n", f.c_str());
+        std::fflush(stdout);
+        if (!faults.empty()) ++failedRuns;
+    }
+    if (missingLevelLines)
+        std::printf("monkey: %d error lines about level scenes not in the content yet, allowed\n",
+                    missingLevelLines);
+    std::printf("monkey: %d runs, %d with faults\n", runs, failedRuns);
+    return failedRuns == 0 ? 0 : 1;
+}
+
+// The checks of `monkey` on a data folder left by another process (one that was killed).
+int Verify(const Args& a) {
+    std::string dataDir = Flag(a, "data-dir");
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "pelmora-sim verify: --data-dir DIR is needed\n");
+        return 2;
+    }
+    auto faults = CheckDataFolder(dataDir);
+    for (const auto& f : faults) std::printf("%s\n", f.c_str());
+    std::printf("verify %s: %zu fault%s\n", dataDir.c_str(), faults.size(),
+                faults.size() == 1 ? "" : "s");
+    return faults.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,6 +415,10 @@ int main(int argc, char** argv) {
         status = Orders(a);
     else if (a.command == "fmt")
         status = Fmt(a);
+    else if (a.command == "monkey")
+        status = Monkey(a);
+    else if (a.command == "verify")
+        status = Verify(a);
     else if (a.command == "levels")
         status = LevelsCommand(a.flags, a.settings, a.json, std::cout, std::cerr);
     else
