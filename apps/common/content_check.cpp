@@ -1,9 +1,11 @@
 #include "apps/common/content_check.h"
 
+#include <functional>
 #include <sstream>
 
 #include "platform/engine.h"
 #include "platform/pictures.h"
+#include "platform/render.h"
 #include "platform/scene_loader.h"
 
 namespace pelmora {
@@ -36,8 +38,19 @@ ContentReport CheckContent(Engine& engine) {
         }
         // Build dormant and throw away: nothing of the scene runs.
         std::vector<GameObject*> built;
-        if (!BuildScene(engine, *doc, "content/scenes/" + name + ".json", &built, &error))
-            AddLines(report.errors, error);
+        const std::string file = "content/scenes/" + name + ".json";
+        if (!BuildScene(engine, *doc, file, &built, &error)) AddLines(report.errors, error);
+        // A look the picture set does not have would silently draw the default one.
+        std::function<void(GameObject&)> checkLooks = [&](GameObject& g) {
+            if (auto* fl = g.GetComponent<FigureLook>();
+                fl && !fl->look.empty() && !pictures.Look(fl->look))
+                report.errors.push_back(file + ": object '" + g.path() +
+                                        "', field 'FigureLook.look': no look \"" + fl->look +
+                                        "\" in the picture set (an entry \"look/" + fl->look +
+                                        "\" in content/pictures)");
+            for (Transform* ch : g.transform().children()) checkLooks(ch->gameObject());
+        };
+        for (GameObject* g : built) checkLooks(*g);
         for (GameObject* g : built) engine.Destroy(g);
         engine.Frame(0);
     }
