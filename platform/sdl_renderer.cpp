@@ -651,7 +651,9 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                 paint.Circle(centre + Vec2{-look * hr * 0.2f, -hr * 0.1f}, hr * 1.3f,
                              Darker(cloth, 0.85f), ink, ow);
             if (hs == "long" || (girl && hs != "ponytail" && hs != "bob" && hs != "bald"))
-                paint.Ellipse(back + Vec2{0, hr * 0.45f}, hr * 1.05f, hr * 1.1f, 0, hair);
+                // Falls behind the far shoulder, not under the chin.
+                paint.Ellipse(back + Vec2{-look * hr * 0.2f, hr * 0.22f}, hr * 1.05f, hr * 1.0f, 0,
+                              hair);
             if (hs == "bob")
                 paint.Ellipse(back + Vec2{0, hr * 0.1f}, hr * 1.12f, hr * 0.95f, 0, hair);
             if (hs == "ponytail") {

@@ -304,9 +304,7 @@ bool SpriteArt::Draw(const std::string& name, float x, float y, float w, float h
         Painter paint(renderer_);
         return DrawDirect(paint, name, x, y, w, h, tint);
     }
-    int iw = 0, ih = 0;
-    SDL_QueryTexture(t, nullptr, nullptr, &iw, &ih);
-    SDL_FRect dst{x - 1, y - 1, float(iw), float(ih)};
+    SDL_FRect dst{x - 1, y - 1, w + 2, h + 2};
     SDL_RenderCopyF(renderer_, t, nullptr, &dst);
     return true;
 }
@@ -323,17 +321,22 @@ bool SpriteArt::DrawTurned(const std::string& name, Vec2 centre, float w, float 
         Painter paint(renderer_);
         return DrawDirect(paint, name, centre.x - w * 0.5f, centre.y - h * 0.5f, w, h, tint);
     }
-    int iw = 0, ih = 0;
-    SDL_QueryTexture(t, nullptr, nullptr, &iw, &ih);
-    SDL_FRect dst{centre.x - float(iw) * 0.5f, centre.y - float(ih) * 0.5f, float(iw), float(ih)};
+    SDL_FRect dst{centre.x - w * 0.5f - 1, centre.y - h * 0.5f - 1, w + 2, h + 2};
     SDL_RenderCopyExF(renderer_, t, nullptr, &dst, double(degrees), nullptr,
                       mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     return true;
 }
 
 SDL_Texture* SpriteArt::Cached(const std::string& name, float w, float h, Color tint) {
-    // Drawn once per size and tint into a texture, then copied.
-    int iw = int(std::ceil(w)) + 2, ih = int(std::ceil(h)) + 2;
+    // Drawn once per size and tint into a texture, then copied. Sizes above 48 px go in steps
+    // of about 4 %, so a zooming camera reuses a few textures instead of making one a frame;
+    // the copy stretches the texture by at most that step.
+    auto step = [](float v) {
+        if (v <= 48) return int(std::ceil(v));
+        return int(
+            std::ceil(48.0f * std::pow(1.04f, std::ceil(std::log(v / 48.0f) / std::log(1.04f)))));
+    };
+    int iw = step(w) + 2, ih = step(h) + 2;
     char key[96];
     std::snprintf(key, sizeof key, "|%dx%d|%02x%02x%02x%02x", iw, ih, int(tint.r * 255),
                   int(tint.g * 255), int(tint.b * 255), int(tint.a * 255));
