@@ -180,6 +180,71 @@ bool ReadShape(const json& j, PictureShape* s, ShapeReader& r) {
     return r.ok();
 }
 
+/// Reads the "look" of a character-look entry.
+void ReadLook(const json& j, FigureStyle* st, ShapeReader& r) {
+    if (!j.is_object()) {
+        r.Fail("look", "expected an object of colours and parts");
+        return;
+    }
+    struct Choice {
+        const char* field;
+        std::string* out;
+        std::vector<std::string> allowed;
+    };
+    std::string sleeves = "short";
+    const Choice choices[] = {
+        {"hairStyle",
+         &st->hairStyle,
+         {"short", "spiky", "curly", "long", "ponytail", "bob", "bald"}},
+        {"hat", &st->hat, {"none", "cap", "beanie", "tophat", "hood"}},
+        {"sleeves", &sleeves, {"short", "long"}},
+    };
+    struct Paint {
+        const char* field;
+        Color* out;
+        bool* present;
+    };
+    const Paint paints[] = {
+        {"skin", &st->skin, nullptr},
+        {"shirt", &st->shirt, nullptr},
+        {"pants", &st->pants, nullptr},
+        {"shoes", &st->shoes, nullptr},
+        {"hair", &st->hair, nullptr},
+        {"hatColor", &st->hatColor, nullptr},
+        {"tie", &st->tie, &st->hasTie},
+        {"stripes", &st->stripes, &st->hasStripes},
+        {"skirt", &st->skirt, &st->hasSkirt},
+        {"beard", &st->beard, &st->hasBeard},
+        {"glasses", &st->glasses, &st->hasGlasses},
+    };
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string field = "look." + it.key();
+        bool known = it.key() == "note";
+        for (const Paint& p : paints) {
+            if (it.key() != p.field) continue;
+            known = true;
+            bool ok = r.Colour(*it, field.c_str(), p.out);
+            if (p.present) *p.present = ok;
+        }
+        for (const Choice& c : choices) {
+            if (it.key() != c.field) continue;
+            known = true;
+            std::string list;
+            bool ok = false;
+            for (const std::string& a : c.allowed) {
+                list += (list.empty() ? "" : ", ") + a;
+                ok = ok || (it->is_string() && *it == a);
+            }
+            if (ok)
+                *c.out = it->get<std::string>();
+            else
+                r.Fail(field, "expected one of " + list + "; got " + it->dump());
+        }
+        if (!known) r.Fail(field, "unknown field of a look");
+    }
+    st->longSleeves = sleeves == "long";
+}
+
 }  // namespace
 
 bool PictureSet::Add(const json& doc, const std::string& file, std::vector<std::string>* errors) {
@@ -234,6 +299,9 @@ bool PictureSet::Add(const json& doc, const std::string& file, std::vector<std::
                              "expected \"thumbnail\" or \"figure-head\", \"figure-torso\", "
                              "\"figure-arm\", \"figure-forearm\", \"figure-leg\"; got " +
                                  f->dump());
+            } else if (key == "look") {
+                pic.hasLook = true;
+                ReadLook(*f, &pic.look, top);
             } else if (key == "widgetColor") {
                 pic.hasWidgetColor = top.Colour(*f, "widgetColor", &pic.widgetColor);
             } else if (key == "shapes") {
@@ -298,6 +366,11 @@ const Picture* PictureSet::Find(const std::string& name) const {
 std::string PictureSet::DrawingOf(const std::string& name) const {
     const Picture* p = Find(name);
     return p ? p->draw : std::string();
+}
+
+const FigureStyle* PictureSet::Look(const std::string& name) const {
+    auto it = exact_.find("look/" + name);
+    return it != exact_.end() && it->second.hasLook ? &it->second.look : nullptr;
 }
 
 bool PictureSet::Draws(const std::string& name) const {

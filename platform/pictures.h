@@ -29,6 +29,13 @@
 // last '/' of the name); "figure-head", "figure-torso", "figure-arm" (upper arm),
 // "figure-forearm" and "figure-leg" are parts of a fallen character's ragdoll, drawn along
 // the part's own rotated box in the colours of the character two levels up.
+// "look" (instead of shapes) makes the entry a character look, named "look/NAME": the colours
+// and parts the figure drawing lays over a character's skeleton (see FigureLook in render.h):
+//   { "look": { "skin", "shirt", "pants", "shoes", "hair" (colours),
+//               "hairStyle": "short" | "spiky" | "curly" | "long" | "ponytail" | "bob" | "bald",
+//               "hat": "none" | "cap" | "beanie" | "tophat" | "hood", "hatColor",
+//               "sleeves": "short" | "long", and optional colours "tie", "stripes" (across
+//               the shirt), "skirt", "beard", "glasses" } }
 // A name ending in "*" matches every name it starts (the longest such prefix wins), so
 // "button_*" gives every button its default colour.
 //
@@ -75,6 +82,22 @@ struct PictureShape {
     float stripeOffset = 0;  ///< fraction of the shape's width
 };
 
+/// A character's clothes and hair, drawn over its skeleton by the figure drawing.
+struct FigureStyle {
+    Color skin{0.93f, 0.76f, 0.62f, 1};
+    Color shirt{0.95f, 0.55f, 0.3f, 1};
+    Color pants{0.3f, 0.32f, 0.5f, 1};
+    Color shoes{0.25f, 0.2f, 0.22f, 1};
+    Color hair{0.28f, 0.2f, 0.15f, 1};
+    std::string hairStyle = "short";  ///< short, spiky, curly, long, ponytail, bob, bald
+    std::string hat = "none";         ///< none, cap, beanie, tophat, hood
+    Color hatColor{0.85f, 0.2f, 0.2f, 1};
+    bool longSleeves = false;
+    bool hasTie = false, hasStripes = false, hasSkirt = false, hasBeard = false;
+    bool hasGlasses = false;
+    Color tie, stripes, skirt, beard, glasses;
+};
+
 struct Picture {
     std::string name;
     std::string file;       ///< content file it came from
@@ -83,6 +106,8 @@ struct Picture {
     std::string draw;  ///< a drawing made in code ("thumbnail"); empty: the shapes
     bool hasWidgetColor = false;
     Color widgetColor = Color::White();
+    bool hasLook = false;  ///< a character look ("look/NAME") rather than a picture
+    FigureStyle look;
 };
 
 class PictureSet {
@@ -102,6 +127,8 @@ class PictureSet {
     bool Draws(const std::string& name) const;
     /// The fill of a plain widget that shows sprite `name`; false when the set gives none.
     bool WidgetColor(const std::string& name, Color* out) const;
+    /// The character look `name` (the entry "look/NAME"); nullptr when the set has none.
+    const FigureStyle* Look(const std::string& name) const;
     size_t size() const { return exact_.size() + prefixes_.size(); }
 
   private:

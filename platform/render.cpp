@@ -115,6 +115,10 @@ void SpriteRenderer::Fields(FieldVisitor& v) {
     v.Field("flipX", flipX);
 }
 
+void FigureLook::Fields(FieldVisitor& v) {
+    v.Field("look", look);
+}
+
 void SpriteRenderer::Awake() {
     SpriteShape s;
     if (!ParseSpriteShape(shapeText_, &s))
@@ -254,6 +258,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Add<SpriteRenderer>("SpriteRenderer");
     registry.Add<MeshRenderer>("MeshRenderer");
+    registry.Add<FigureLook>("FigureLook");
     registry.Add<LineRenderer>("LineRenderer");
     registry.Add<ParticleEffect>("ParticleEffect");
     registry.Add<Camera>("Camera");

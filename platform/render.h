@@ -126,6 +126,17 @@ class MeshRenderer : public Component {
     std::shared_ptr<Material> material_;
 };
 
+/// Which character look of the picture set (the entry "look/NAME") a figure wears: its hair,
+/// hat and clothes colours. Sits on a character's root; a scene picks one per character so
+/// the characters of a level can be told apart. The body material still says dead, zombie,
+/// girl or team colour, and wins over the look where it does.
+class FigureLook : public Component {
+  public:
+    std::string look;  ///< look name ("orange-shirt", "suit-tie", ...); empty: from the material
+
+    void Fields(FieldVisitor& v) override;
+};
+
 /// A polyline (ropes, aiming lines).
 class LineRenderer : public Component {
   public:

@@ -11,6 +11,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
+#include "platform/pictures.h"
 #include "platform/render.h"
 #include "platform/sdl_overlays.h"
 #include "platform/sdl_painter.h"
@@ -32,18 +33,21 @@ bool InsideCharacter(const GameObject& o) {
     return false;
 }
 
-/// How a character looks, from its body material's name and colour (normal, girl with the
-/// skirt, blue, zombie, dead).
+/// How a character looks: the clothes and hair of its FigureLook (from the picture set), then
+/// what its body material says (girl with the skirt, blue team, zombie, dead, any colour).
 struct Look {
-    Color skin{1.0f, 0.83f, 0.68f, 1};
-    Color cloth{0.95f, 0.55f, 0.3f, 1};
-    Color pants{0.3f, 0.32f, 0.5f, 1};
-    Color hair{0.28f, 0.2f, 0.15f, 1};
+    FigureStyle st;
     bool girl = false, zombie = false, dead = false;
 };
 
-Look LookOf(const GameObject& character) {
+Look LookOf(const GameObject& character, const SpriteArt& art) {
     Look k;
+    bool dressed = false;
+    if (const auto* fl = character.GetComponent<FigureLook>())
+        if (const FigureStyle* st = art.Look(fl->look)) {
+            k.st = *st;
+            dressed = true;
+        }
     const MeshRenderer* body = nullptr;
     if (Transform* model = character.transform().GetChild(0))
         if (Transform* mesh = model->GetChild(0))
@@ -61,28 +65,40 @@ Look LookOf(const GameObject& character) {
     for (const MeshRenderer* mr : character.GetComponentsInChildren<MeshRenderer>())
         if (mr->gameObject().activeInHierarchy() && mr->mesh.find("skirt") != std::string::npos)
             k.girl = true;
+    FigureStyle& st = k.st;
     if (k.dead) {
-        k.skin = Mix(m, {0.85f, 0.85f, 0.88f, 1}, 0.5f);
-        k.cloth = m;
-        k.pants = Darker(m, 0.75f);
-        k.hair = Darker(m, 0.5f);
+        // Greyed out in the dead material's hue, the look's parts kept.
+        auto grey = [&](Color c) { return Mix(c, m, 0.6f); };
+        st.skin = Mix(m, {0.85f, 0.85f, 0.88f, 1}, 0.5f);
+        for (Color* c : {&st.shirt, &st.pants, &st.hair, &st.hatColor, &st.tie, &st.stripes,
+                         &st.skirt, &st.beard, &st.shoes})
+            *c = grey(*c);
     } else if (k.zombie) {
-        k.skin = m;
-        k.cloth = {0.55f, 0.45f, 0.4f, 1};
-        k.pants = {0.35f, 0.33f, 0.42f, 1};
-        k.hair = Darker(m, 0.45f);
+        st.skin = m;
+        st.shirt = Mix(st.shirt, {0.55f, 0.45f, 0.4f, 1}, 0.7f);
+        st.pants = Mix(st.pants, {0.35f, 0.33f, 0.42f, 1}, 0.7f);
+        st.hair = Darker(m, 0.45f);
     } else if (k.girl) {
-        k.cloth = m;
-        k.pants = Darker(m, 0.8f);
-        k.hair = {0.45f, 0.25f, 0.15f, 1};
+        // A girl's look keeps its own dress; any other look is dressed in the girl material.
+        bool girlsLook = st.hasSkirt || st.hairStyle == "long" || st.hairStyle == "ponytail" ||
+                         st.hairStyle == "bob";
+        if (!girlsLook) {
+            st.shirt = m;
+            st.hasSkirt = true;
+            st.skirt = Lighter(m, 0.15f);
+            st.hairStyle = "long";
+        }
+        if (!st.hasSkirt) st.skirt = Lighter(st.shirt, 0.15f);
+        st.hasSkirt = true;
     } else if (has("blue")) {
-        k.cloth = m;
+        st.shirt = m;
     } else if (m.r > 0.8f && m.g > 0.6f && m.b > 0.5f && m.r > m.b) {
-        // The normal body material is a skin tone: a bare-armed character in an orange top.
-        k.skin = m;
+        // The normal body material is a skin tone: bare arms in an orange top, or the look.
+        if (!dressed) st.skin = m;
     } else {
-        k.cloth = m;
+        st.shirt = m;
     }
+    if (k.st.hasSkirt) k.girl = true;
     return k;
 }
 
@@ -329,15 +345,24 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                 sr->Bounds(&mn, &mx);
                 Vec2 a = v.ToPx({mn.x, mx.y, 0}), b = v.ToPx({mx.x, mn.y, 0});
                 float w = b.x - a.x, h = b.y - a.y;
-                // Moving pictures (an icon's pop) are drawn directly, resting ones cached.
-                art_->Draw(sr->sprite, a.x, a.y, w, h, sr->color);
+                // The picture turns with its object (a car on a slope, a tumbling bomb) and
+                // mirrors with a negative x scale or flipX. The x axis on screen gives the
+                // turn; a mirrored object's axis points the other way.
+                Vec3 ls = tr.lossyScale();
+                Vec2 o = v.ToPx(tr.position()), ax = v.ToPx(tr.TransformPoint({1, 0, 0})) - o;
+                if (ls.x < 0) ax = ax * -1.0f;
+                float deg = ax.Length() > 1e-4f ? std::atan2(ax.y, ax.x) * 180.0f / kPi : 0;
+                bool mirror = sr->flipX != (ls.x < 0);
+                art_->DrawTurned(sr->sprite, a + Vec2{w * 0.5f, h * 0.5f}, w, h, deg, mirror,
+                                 sr->color);
             });
             continue;
         }
         if (ragdollOf) {
             add(sr->sortingOrder, tr.position().z, [&, sr, ragdollOf, drawing, &tr = tr] {
                 // A limb of the fallen figure in the character's own colours.
-                Look k = LookOf(*ragdollOf);
+                Look lk = LookOf(*ragdollOf, *art_);
+                const FigureStyle& k = lk.st;
                 const std::string part = drawing.substr(7);  // after "figure-"
                 Color ink{0.18f, 0.14f, 0.2f, 1};
                 auto world = [&](Vec2 local) { return v.ToPx(tr.TransformPoint(Vec3(local))); };
@@ -361,15 +386,17 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                     }
                     return;
                 }
-                Color fill = part == "leg" ? k.pants : part == "forearm" ? k.skin : k.cloth;
+                Color fill = part == "leg"       ? k.pants
+                             : part == "forearm" ? (k.longSleeves ? k.shirt : k.skin)
+                                                 : k.shirt;
                 float rad = 0.5f * w;
                 paint.Capsule(world({0, -h * 0.5f + rad}), world({0, h * 0.5f - rad}), rad * px,
                               Soften(fill), ink, ow);
-                if (part == "torso" && k.girl)
+                if (part == "torso" && lk.girl)
                     paint.FillConvexOutlined(
                         {world({-w * 0.5f, -h * 0.1f}), world({w * 0.5f, -h * 0.1f}),
                          world({w * 0.9f, -h * 0.62f}), world({-w * 0.9f, -h * 0.62f})},
-                        Lighter(k.cloth, 0.15f), ink, ow);
+                        k.skirt, ink, ow);
             });
             continue;
         }
@@ -537,39 +564,42 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             }
             GameObject* root = &an->gameObject();
             if (Transform* parent = an->transform().parent()) root = &parent->gameObject();
-            Look lk = LookOf(*root);
-            Color cloth = Soften(lk.cloth), skin = lk.skin;
-            bool girl = lk.girl, zombie = lk.zombie, dead = lk.dead;
+            Look lk = LookOf(*root, *art_);
+            const FigureStyle& st = lk.st;
+            Color cloth = Soften(st.shirt), skin = st.skin;
+            bool girl = lk.girl, dead = lk.dead;
             Color ink{0.18f, 0.14f, 0.2f, 1};
             auto P = [&](Bone b) { return f.p[int(b)]; };
             float L = Distance(P(Bone::Hips), P(Bone::Head));
             if (L < 2) L = 0.8f * px;
             float limb = std::max(2.5f, L * 0.14f);
             float ow = std::max(1.5f, L * 0.05f);
-            Color pants = Soften(lk.pants), far = Darker(cloth, 0.8f);
+            Color pants = Soften(st.pants), far = Darker(cloth, 0.8f);
+            Color sleeve = st.longSleeves ? cloth : skin;
             bool leftFar = f.z[int(Bone::LeftHand)] + f.z[int(Bone::LeftFoot)] >
                            f.z[int(Bone::RightHand)] + f.z[int(Bone::RightFoot)];
-            auto leg = [&](bool left, Color c) {
+            auto leg = [&](bool left, Color c, Color shoe) {
                 Bone u = left ? Bone::LeftUpperLeg : Bone::RightUpperLeg;
                 Bone l = left ? Bone::LeftLowerLeg : Bone::RightLowerLeg;
                 Bone ft = left ? Bone::LeftFoot : Bone::RightFoot;
                 paint.Capsule(P(u), P(l), limb, c, ink, ow);
                 paint.Capsule(P(l), P(ft), limb * 0.92f, c, ink, ow);
-                Vec2 toe = P(ft) + (P(ft) - P(l)) * 0.0f + Vec2{0, limb * 0.3f};
-                paint.Ellipse(toe, limb * 1.35f, limb * 0.75f, 0, Darker(ink, 1.6f));
+                Vec2 toe = P(ft) + Vec2{0, limb * 0.3f};
+                paint.Ellipse(toe, limb * 1.35f, limb * 0.75f, 0, shoe);
             };
-            auto arm = [&](bool left, Color c) {
+            auto arm = [&](bool left, Color c, Color lower) {
                 Bone u = left ? Bone::LeftUpperArm : Bone::RightUpperArm;
                 Bone l = left ? Bone::LeftLowerArm : Bone::RightLowerArm;
                 Bone h = left ? Bone::LeftHand : Bone::RightHand;
                 paint.Capsule(P(u), P(l), limb * 0.85f, c, ink, ow);
-                paint.Capsule(P(l), P(h), limb * 0.78f, c, ink, ow);
+                paint.Capsule(P(l), P(h), limb * 0.78f, lower, ink, ow);
                 paint.Circle(P(h), limb * 0.95f, skin, ink, ow);
             };
             // Far limbs first, then the body, the near limbs and the head.
-            leg(leftFar, Darker(pants, 0.85f));
-            arm(leftFar, far);
-            leg(!leftFar, pants);
+            Color shoes = Soften(st.shoes);
+            leg(leftFar, Darker(pants, 0.85f), Darker(shoes, 0.85f));
+            arm(leftFar, far, st.longSleeves ? far : Darker(skin, 0.92f));
+            leg(!leftFar, pants, shoes);
             Vec2 hips = P(Bone::Hips), chest = P(Bone::Chest), neck = P(Bone::Neck);
             if (girl) {
                 Vec2 d = hips - chest;
@@ -578,11 +608,32 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                 Vec2 hem = hips + d * 0.55f;
                 std::vector<Vec2> skirt = {hips + n * (limb * 1.6f), hips - n * (limb * 1.6f),
                                            hem - n * (limb * 3.0f), hem + n * (limb * 3.0f)};
-                paint.FillConvexOutlined(skirt, Lighter(cloth, 0.15f), ink, ow);
+                paint.FillConvexOutlined(skirt, Soften(st.skirt), ink, ow);
             }
             paint.Capsule(hips, chest, limb * 1.9f, cloth, ink, ow);
             paint.Capsule(chest, neck, limb * 1.7f, cloth, ink, ow);
-            arm(!leftFar, cloth);
+            {
+                // Stripes across the shirt and a tie down its front, along the spine.
+                Vec2 d = neck - hips;
+                float len = std::max(1.0f, d.Length());
+                Vec2 along = d * (1.0f / len), across{-along.y, along.x};
+                if (st.hasStripes)
+                    for (float u : {0.22f, 0.48f, 0.74f}) {
+                        Vec2 c = hips + d * u;
+                        paint.Capsule(c - across * (limb * 1.55f), c + across * (limb * 1.55f),
+                                      limb * 0.32f, Soften(st.stripes));
+                    }
+                if (st.hasTie) {
+                    Vec2 knot = neck - along * (limb * 0.5f);
+                    Vec2 tip = hips + d * 0.3f;
+                    paint.FillConvexOutlined(
+                        {knot - across * (limb * 0.35f), knot + across * (limb * 0.35f),
+                         tip + across * (limb * 0.55f), tip - along * limb,
+                         tip - across * (limb * 0.55f)},
+                        Soften(st.tie), ink, ow * 0.6f);
+                }
+            }
+            arm(!leftFar, cloth, sleeve);
             // Head: a round face on the head bone, looking the way the character faces.
             Vec2 head = P(Bone::Head);
             Vec2 up = head - neck;
@@ -592,14 +643,49 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             Vec3 fwd = an->transform().rotation().Rotate({0, 0, 1});
             float look = std::clamp(fwd.x, -1.0f, 1.0f);
             bool away = fwd.z > 0.7f;
-            Color hair = lk.hair;
-            (void)zombie;
-            if (girl)
-                paint.Ellipse(centre + Vec2{-look * hr * 0.35f, hr * 0.45f}, hr * 1.05f, hr * 1.1f,
-                              0, hair);
+            Color hair = st.hair;
+            const std::string& hs = st.hairStyle;
+            Vec2 back = centre + Vec2{-look * hr * 0.35f, 0};
+            // Behind the head: a hood, long hair, a bob, a ponytail.
+            if (st.hat == "hood")
+                paint.Circle(centre + Vec2{-look * hr * 0.2f, -hr * 0.1f}, hr * 1.3f,
+                             Darker(cloth, 0.85f), ink, ow);
+            if (hs == "long" || (girl && hs != "ponytail" && hs != "bob" && hs != "bald"))
+                // Falls behind the far shoulder, not under the chin.
+                paint.Ellipse(back + Vec2{-look * hr * 0.2f, hr * 0.22f}, hr * 1.05f, hr * 1.0f, 0,
+                              hair);
+            if (hs == "bob")
+                paint.Ellipse(back + Vec2{0, hr * 0.1f}, hr * 1.12f, hr * 0.95f, 0, hair);
+            if (hs == "ponytail") {
+                Vec2 tie = centre + Vec2{-(look >= 0 ? 1.0f : -1.0f) * hr * 0.95f, -hr * 0.35f};
+                paint.Ellipse(tie + Vec2{-(look >= 0 ? 1.0f : -1.0f) * hr * 0.3f, hr * 0.55f},
+                              hr * 0.35f, hr * 0.75f, (look >= 0 ? 0.35f : -0.35f), hair);
+                paint.Circle(tie, hr * 0.3f, hair);
+            }
             paint.Circle(centre, hr, skin, ink, ow);
-            paint.Ellipse(centre + Vec2{-look * hr * 0.25f, -hr * 0.55f}, hr * 0.95f, hr * 0.5f, 0,
-                          hair);
+            if (st.hasBeard && !away)
+                paint.Ellipse(centre + Vec2{look * hr * 0.3f, hr * 0.55f}, hr * 0.7f, hr * 0.45f, 0,
+                              Soften(st.beard));
+            // The hair on top, by style.
+            Vec2 crown = centre + Vec2{-look * hr * 0.25f, -hr * 0.55f};
+            if (hs == "spiky") {
+                for (int i = -2; i <= 2; ++i) {
+                    Vec2 b0 = crown + Vec2{float(i) * hr * 0.34f, hr * 0.1f};
+                    paint.FillConvex({b0 + Vec2{-hr * 0.22f, 0}, b0 + Vec2{hr * 0.22f, 0},
+                                      b0 + Vec2{float(i) * hr * 0.1f, -hr * 0.55f}},
+                                     hair);
+                }
+                paint.Ellipse(crown, hr * 0.95f, hr * 0.45f, 0, hair);
+            } else if (hs == "curly") {
+                for (int i = 0; i < 7; ++i) {
+                    float a = kPi * (1.0f + float(i) / 6.0f);
+                    paint.Circle(centre + Vec2{std::cos(a) * hr * 0.85f - look * hr * 0.15f,
+                                               std::sin(a) * hr * 0.8f},
+                                 hr * 0.32f, hair);
+                }
+            } else if (hs != "bald") {
+                paint.Ellipse(crown, hr * 0.95f, hr * 0.5f, 0, hair);
+            }
             if (!away) {
                 float ex = look * hr * 0.45f;
                 float gap = hr * (0.36f - 0.18f * std::fabs(look));
@@ -621,6 +707,20 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                     paint.Ellipse(e1, hr * 0.12f, hr * 0.17f * blink, 0, ink);
                     paint.Ellipse(e2, hr * 0.12f, hr * 0.17f * blink, 0, ink);
                 }
+                if (st.hasGlasses) {
+                    Color g = st.glasses;
+                    float gr = hr * 0.22f, gw = std::max(1.0f, hr * 0.06f);
+                    std::vector<Vec2> ring;
+                    for (Vec2 e : {e1, e2}) {
+                        ring.clear();
+                        for (int i = 0; i <= 16; ++i) {
+                            float a = 2 * kPi * float(i) / 16.0f;
+                            ring.push_back(e + Vec2{std::cos(a) * gr, std::sin(a) * gr});
+                        }
+                        paint.Polyline(ring, gw, g);
+                    }
+                    paint.Capsule(e1 + Vec2{gr, 0}, e2 - Vec2{gr, 0}, gw, g);
+                }
                 Vec2 m = centre + Vec2{ex, hr * 0.42f};
                 std::vector<Vec2> smile;
                 for (int i = 0; i <= 8; ++i) {
@@ -634,6 +734,43 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                              WithAlpha({1, 0.45f, 0.45f, 1}, 0.35f));
                 paint.Circle(centre + Vec2{ex + gap * 1.5f, hr * 0.3f}, hr * 0.12f,
                              WithAlpha({1, 0.45f, 0.45f, 1}, 0.35f));
+            }
+            // Hats last, over the hair.
+            Color hat = Soften(st.hatColor);
+            if (st.hat == "cap") {
+                std::vector<Vec2> dome;
+                for (int i = 0; i <= 12; ++i) {
+                    float a = kPi * (1.0f + float(i) / 12.0f);
+                    dome.push_back(centre + Vec2{std::cos(a) * hr * 1.02f,
+                                                 std::sin(a) * hr * 0.95f - hr * 0.2f});
+                }
+                paint.FillConvexOutlined(dome, hat, ink, ow);
+                float dir = away ? 0.0f : (look >= 0 ? 1.0f : -1.0f);
+                paint.Ellipse(centre + Vec2{dir * hr * 0.75f, -hr * 0.22f},
+                              hr * (away ? 0.9f : 0.75f), hr * 0.16f, 0, Darker(hat, 0.8f));
+            } else if (st.hat == "beanie") {
+                std::vector<Vec2> dome;
+                for (int i = 0; i <= 12; ++i) {
+                    float a = kPi * (1.0f + float(i) / 12.0f);
+                    dome.push_back(centre + Vec2{std::cos(a) * hr * 1.05f,
+                                                 std::sin(a) * hr * 1.15f - hr * 0.25f});
+                }
+                paint.FillConvexOutlined(dome, hat, ink, ow);
+                paint.FillConvexOutlined(
+                    Painter::RoundRect(centre.x - hr * 1.1f, centre.y - hr * 0.5f, hr * 2.2f,
+                                       hr * 0.38f, hr * 0.15f),
+                    Darker(hat, 0.82f), ink, ow * 0.7f);
+                paint.Circle(centre + Vec2{0, -hr * 1.45f}, hr * 0.25f, Lighter(hat, 0.4f), ink,
+                             ow * 0.7f);
+            } else if (st.hat == "tophat") {
+                paint.FillConvexOutlined(
+                    Painter::RoundRect(centre.x - hr * 0.7f, centre.y - hr * 2.0f, hr * 1.4f,
+                                       hr * 1.45f, hr * 0.08f),
+                    hat, ink, ow);
+                paint.Rect(centre.x - hr * 0.7f, centre.y - hr * 0.9f, hr * 1.4f, hr * 0.22f,
+                           Lighter(hat, 0.35f));
+                paint.Ellipse(centre + Vec2{0, -hr * 0.55f}, hr * 1.2f, hr * 0.18f, 0,
+                              Darker(hat, 0.85f));
             }
         });
     }

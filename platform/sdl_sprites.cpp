@@ -237,6 +237,10 @@ std::string SpriteArt::DrawingOf(const std::string& name) const {
     return pictures_ && !name.empty() ? pictures_->DrawingOf(name) : std::string();
 }
 
+const FigureStyle* SpriteArt::Look(const std::string& name) const {
+    return pictures_ && !name.empty() ? pictures_->Look(name) : nullptr;
+}
+
 bool SpriteArt::WidgetColor(const std::string& name, Color* out) const {
     return pictures_ && !name.empty() && pictures_->WidgetColor(name, out);
 }
@@ -295,8 +299,44 @@ bool SpriteArt::Draw(const std::string& name, float x, float y, float w, float h
             return true;
         }
     }
-    // Drawn once per size and tint into a texture, then copied.
-    int iw = int(std::ceil(w)) + 2, ih = int(std::ceil(h)) + 2;
+    SDL_Texture* t = Cached(name, w, h, tint);
+    if (!t) {
+        Painter paint(renderer_);
+        return DrawDirect(paint, name, x, y, w, h, tint);
+    }
+    SDL_FRect dst{x - 1, y - 1, w + 2, h + 2};
+    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    return true;
+}
+
+bool SpriteArt::DrawTurned(const std::string& name, Vec2 centre, float w, float h, float degrees,
+                           bool mirror, Color tint) {
+    if (std::fabs(degrees) < 0.05f && !mirror)
+        return Draw(name, centre.x - w * 0.5f, centre.y - h * 0.5f, w, h, tint);
+    const Picture* pic = pictures_ ? pictures_->Find(name) : nullptr;
+    if (!pic || pic->shapes.empty() || !pic->draw.empty() || w < 1 || h < 1) return false;
+    SDL_Texture* t = Cached(name, w, h, tint);
+    if (!t) {
+        // No texture to turn: drawn upright rather than not at all.
+        Painter paint(renderer_);
+        return DrawDirect(paint, name, centre.x - w * 0.5f, centre.y - h * 0.5f, w, h, tint);
+    }
+    SDL_FRect dst{centre.x - w * 0.5f - 1, centre.y - h * 0.5f - 1, w + 2, h + 2};
+    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, double(degrees), nullptr,
+                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return true;
+}
+
+SDL_Texture* SpriteArt::Cached(const std::string& name, float w, float h, Color tint) {
+    // Drawn once per size and tint into a texture, then copied. Sizes above 48 px go in steps
+    // of about 4 %, so a zooming camera reuses a few textures instead of making one a frame;
+    // the copy stretches the texture by at most that step.
+    auto step = [](float v) {
+        if (v <= 48) return int(std::ceil(v));
+        return int(
+            std::ceil(48.0f * std::pow(1.04f, std::ceil(std::log(v / 48.0f) / std::log(1.04f)))));
+    };
+    int iw = step(w) + 2, ih = step(h) + 2;
     char key[96];
     std::snprintf(key, sizeof key, "|%dx%d|%02x%02x%02x%02x", iw, ih, int(tint.r * 255),
                   int(tint.g * 255), int(tint.b * 255), int(tint.a * 255));
@@ -327,13 +367,7 @@ bool SpriteArt::Draw(const std::string& name, float x, float y, float w, float h
     }
     it->second.lastFrame = frame_;
     ++drawn_;
-    if (!it->second.texture) {
-        Painter paint(renderer_);
-        return DrawDirect(paint, name, x, y, w, h, tint);
-    }
-    SDL_FRect dst{x - 1, y - 1, float(iw), float(ih)};
-    SDL_RenderCopyF(renderer_, it->second.texture, nullptr, &dst);
-    return true;
+    return it->second.texture;
 }
 
 void SpriteArt::EndFrame() {

@@ -27,6 +27,7 @@ class Content;
 class Log;
 class Painter;
 class PictureSet;
+struct FigureStyle;
 class SdlText;
 
 class SpriteArt {
@@ -47,11 +48,18 @@ class SpriteArt {
     bool Knows(const std::string& name) const;
     /// The drawing in code the set asks for `name` ("figure-head", ...); "" when none.
     std::string DrawingOf(const std::string& name) const;
+    /// The character look `name` of the set ("look/NAME"); nullptr when none.
+    const FigureStyle* Look(const std::string& name) const;
     /// The fill the set gives a plain widget showing sprite `name`; false when none.
     bool WidgetColor(const std::string& name, Color* out) const;
     /// Draws `name` into the box (output pixels, top-left origin) tinted by `tint` (white
     /// keeps the picture's own colours); false when the name is unknown.
     bool Draw(const std::string& name, float x, float y, float w, float h, Color tint);
+    /// Draws `name` centred on `centre` (output pixels), `w` x `h` before turning it by
+    /// `degrees` (clockwise on screen) and mirroring it when `mirror` is set: props that
+    /// tumble or face the other way.
+    bool DrawTurned(const std::string& name, Vec2 centre, float w, float h, float degrees,
+                    bool mirror, Color tint);
     /// Draws `name` directly with `paint` (no texture cache), for pictures that move.
     bool DrawDirect(Painter& paint, const std::string& name, float x, float y, float w, float h,
                     Color tint);
@@ -67,6 +75,9 @@ class SpriteArt {
         uint64_t lastFrame = 0;
     };
     SDL_Texture* Thumbnail(const std::string& name);
+    /// The texture of `name` drawn at this size and tint (made on first use); nullptr when
+    /// no texture could be made.
+    SDL_Texture* Cached(const std::string& name, float w, float h, Color tint);
 
     SDL_Renderer* renderer_;
     SdlText& text_;

@@ -55,6 +55,10 @@ TEST(PictureSet, EachFaultIsAContentErrorNamingFilePictureAndField) {
         {R"({"widgetColor": "green"})", "field 'widgetColor'"},
         {R"({"shape": []})", "field 'shape'"},
         {R"({"draw": "sunset"})", "field 'draw'"},
+        {R"({"look": "suit"})", "field 'look'"},
+        {R"({"look": {"hairStyle": "mohawk"}})", "field 'look.hairStyle'"},
+        {R"({"look": {"shirt": "orange"}})", "field 'look.shirt'"},
+        {R"({"look": {"cape": "#ff0000"}})", "field 'look.cape'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
@@ -110,6 +114,30 @@ TEST(PictureSet, ExactNamesBeatPrefixesAndTheLongestPrefixWins) {
     EXPECT_FALSE(set.Draws("button_home"));
     EXPECT_TRUE(set.Draws("lv/12"));
     EXPECT_FALSE(set.Draws("lvx/12"));
+}
+
+TEST(PictureSet, LooksAreFoundByTheirLookNameAndKeepTheirParts) {
+    json doc = json::parse(R"({"pictures": {
+        "look/suit": {"look": {"shirt": "#202030", "tie": "#ff0000", "hat": "tophat",
+                               "sleeves": "long"}},
+        "look/plain": {"look": {}},
+        "suit": {"shapes": [{"kind": "circle", "radius": 0.3, "fill": "#00ff00"}]}}})");
+    PictureSet set;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(set.Add(doc, "looks.json", &errors)) << errors.front();
+    const FigureStyle* suit = set.Look("suit");
+    ASSERT_NE(suit, nullptr);
+    EXPECT_NEAR(suit->shirt.b, 0x30 / 255.0f, 1e-4f);
+    EXPECT_TRUE(suit->hasTie);
+    EXPECT_FALSE(suit->hasStripes);
+    EXPECT_EQ(suit->hat, "tophat");
+    EXPECT_TRUE(suit->longSleeves);
+    // An empty look is the default figure; a picture is not a look, nor is a full entry name.
+    ASSERT_NE(set.Look("plain"), nullptr);
+    EXPECT_EQ(set.Look("plain")->hairStyle, "short");
+    EXPECT_FALSE(set.Look("plain")->hasTie);
+    EXPECT_EQ(set.Look("look/suit"), nullptr);
+    EXPECT_EQ(set.Look("missing"), nullptr);
 }
 
 TEST(PictureSet, ShippedSetLoadsCleanAndDrawsWhatTheTemplatesShow) {

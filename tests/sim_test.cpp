@@ -64,6 +64,21 @@ TEST_F(SimTest, CheckNamesFilePictureAndFieldOfABrokenPictureSet) {
     EXPECT_NE(r.out.find("2 errors"), std::string::npos) << r.out;
 }
 
+TEST_F(SimTest, CheckNamesACharacterLookThePictureSetLacks) {
+    std::string copy = dir_.path() + "/content";
+    fs::copy(content(), copy, fs::copy_options::recursive);
+    std::ofstream(copy + "/scenes/Dressed.json") << R"({"name":"Dressed","objects":[
+        {"template":"character","name":"Boy","components":[{"type":"FigureLook","look":"suit-tie"}]},
+        {"template":"character","name":"Girl","components":[{"type":"FigureLook","look":"tutu"}]}]})";
+    SimResult r = RunSim("check --content '" + copy + "'");
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("content/scenes/Dressed.json: object 'Girl', field 'FigureLook.look': "
+                         "no look \"tutu\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("1 error"), std::string::npos) << r.out;
+}
+
 TEST_F(SimTest, RunPrintsTheSampleSceneLogWithTimeStamps) {
     SimResult r = RunSim("run Sample --seconds 2 --content '" + content() + "'");
     EXPECT_EQ(r.status, 0) << r.out;

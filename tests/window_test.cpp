@@ -356,6 +356,44 @@ TEST_F(WindowTest, ANewPropGetsItsPictureFromThePictureSetAlone) {
     }
 }
 
+/// A content folder with one standing character wearing `look`, and a look "look/magenta"
+/// whose shirt no other picture or look uses.
+fs::path LookFixture(const std::string& name, const std::string& look) {
+    fs::path dir = fs::temp_directory_path() / (name + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(fs::path(PELMORA_SOURCE_DIR) / "content", dir, fs::copy_options::recursive);
+    std::ofstream(dir / "pictures" / "test_looks.json") << R"({ "pictures": {
+      "look/magenta": { "look": { "shirt": "#ff00ff", "sleeves": "long" } } } })";
+    std::ofstream(dir / "scenes" / "LookFixture.json") << R"({ "name": "LookFixture", "objects": [
+      { "template": "camera_rig", "name": "CameraRig" },
+      { "template": "character", "name": "Boy", "position": [0, 0, 0],
+        "components": [ { "type": "FigureLook", "look": ")" + look +
+                                                              R"(" } ] } ] })";
+    return dir;
+}
+
+TEST_F(WindowTest, ACharactersLookComesFromThePictureSet) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    auto magenta = [](uint32_t p) { return R(p) > 200 && G(p) < 70 && B(p) > 200; };
+    // The same scene and pose: only the look's name differs, and with it the shirt.
+    for (const char* look : {"magenta", "orange-shirt"}) {
+        SCOPED_TRACE(look);
+        fs::path content = LookFixture("pelmora-look-fixture", look);
+        Bitmap bmp;
+        std::string log;
+        ASSERT_TRUE(Shoot("look",
+                          "--content '" + content.string() + "' --scene LookFixture --after 0.3",
+                          &bmp, &log))
+            << log;
+        int n = Count(bmp, 0, 0, bmp.width, bmp.height, magenta);
+        if (std::string(look) == "magenta")
+            EXPECT_GT(n, 500);
+        else
+            EXPECT_EQ(n, 0);
+        fs::remove_all(content);
+    }
+}
+
 TEST_F(WindowTest, EveryLanguageNameHasItsGlyphs) {
     // The font path needs no display: the check runs anywhere the fonts are installed.
     CommandResult r = RunCommand("'" + WindowBinary() + "' --check-glyphs");

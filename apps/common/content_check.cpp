@@ -1,10 +1,12 @@
 #include "apps/common/content_check.h"
 
+#include <functional>
 #include <sstream>
 
 #include "platform/engine.h"
 #include "platform/pictures.h"
 #include "platform/reference_check.h"
+#include "platform/render.h"
 #include "platform/scene_loader.h"
 #include "play/LevelScriptTable.h"
 #include "play/Managerlv.h"
@@ -83,6 +85,17 @@ ContentReport CheckContent(Engine& engine) {
             for (auto& line : MissingReferences(file, built)) report.errors.push_back(line);
             CheckLevelRow(name, built, report.errors);
         }
+        // A look the picture set does not have would silently draw the default one.
+        std::function<void(GameObject&)> checkLooks = [&](GameObject& g) {
+            if (auto* fl = g.GetComponent<FigureLook>();
+                fl && !fl->look.empty() && !pictures.Look(fl->look))
+                report.errors.push_back(file + ": object '" + g.path() +
+                                        "', field 'FigureLook.look': no look \"" + fl->look +
+                                        "\" in the picture set (an entry \"look/" + fl->look +
+                                        "\" in content/pictures)");
+            for (Transform* ch : g.transform().children()) checkLooks(ch->gameObject());
+        };
+        for (GameObject* g : built) checkLooks(*g);
         for (GameObject* g : built) engine.Destroy(g);
         engine.Frame(0);
     }
