@@ -68,8 +68,8 @@ TEST_F(SimTest, CheckNamesACharacterLookThePictureSetLacks) {
     std::string copy = dir_.path() + "/content";
     fs::copy(content(), copy, fs::copy_options::recursive);
     std::ofstream(copy + "/scenes/Dressed.json") << R"({"name":"Dressed","objects":[
-        {"template":"character","name":"Boy","components":[{"type":"FigureLook","look":"suit-tie"}]},
-        {"template":"character","name":"Girl","components":[{"type":"FigureLook","look":"tutu"}]}]})";
+        {"template":"character","name":"Boy","components":[{"type":"FigureLook","look":"suit-tie"},{"type":"Playerlv3","rip":"@rip"}]},
+        {"template":"character","name":"Girl","components":[{"type":"FigureLook","look":"tutu"},{"type":"Playerlv3","rip":"@rip"}]}]})";
     SimResult r = RunSim("check --content '" + copy + "'");
     EXPECT_NE(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("content/scenes/Dressed.json: object 'Girl', field 'FigureLook.look': "

@@ -368,7 +368,8 @@ fs::path LookFixture(const std::string& name, const std::string& look) {
       { "template": "camera_rig", "name": "CameraRig" },
       { "template": "character", "name": "Boy", "position": [0, 0, 0],
         "components": [ { "type": "FigureLook", "look": ")" + look +
-                                                              R"(" } ] } ] })";
+                                                              R"(" },
+          { "type": "Playerlv3", "rip": "@rip" } ] } ] })";
     return dir;
 }
 
