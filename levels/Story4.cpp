@@ -49,7 +49,8 @@ Routine Story4::Zoom(float value, int point, float speed) {
     CameraManager* cam = lv::Camera();
     if (!cam || point >= int(cam1.size()) || !cam1[size_t(point)]) co_return;
     Vec3 p = cam1[size_t(point)]->position();
-    co_await cam->SetZommCamera(value, p.x, p.y, speed);
+    Routine zoom = cam->SetZommCamera(value, p.x, p.y, speed);
+    co_await zoom;
 }
 
 Routine Story4::DelayStart() {

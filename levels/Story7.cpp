@@ -95,7 +95,8 @@ void Story7::Seat(Playerlv3& rider, Transform& vehicle, Vec3 local) {
 Routine Story7::Zoom(float value, int point, float speed) {
     if (!CameraManager::instance || point >= int(campost.size()) || !campost[point]) co_return;
     Vec3 p = campost[point]->position();
-    co_await CameraManager::instance->SetZommCamera(value, p.x, p.y, speed);
+    Routine zoom = CameraManager::instance->SetZommCamera(value, p.x, p.y, speed);
+    co_await zoom;
 }
 
 void Story7::Update() {

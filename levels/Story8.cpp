@@ -92,7 +92,8 @@ Routine Story8::Zoom(float value, int point, float speed) {
     CameraManager* rig = CameraManager::instance.get();
     if (!rig || point >= int(rig->postMoveTo.size()) || !rig->postMoveTo[point]) co_return;
     Vec3 p = rig->postMoveTo[point]->position();
-    co_await rig->SetZommCamera(value, p.x, p.y, speed);
+    Routine zoom = rig->SetZommCamera(value, p.x, p.y, speed);
+    co_await zoom;
 }
 
 void Story8::Play() {

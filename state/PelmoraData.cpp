@@ -291,7 +291,8 @@ Routine PelmoraData::LoadLevelOnMainPlay(ModChose mode) {
             RebuildOrder(mode, "cannot be used");
         else if (listLevel.dataLiveStory.empty())
             RebuildOrder(mode, "holds no level");
-        co_await WaitUntil([this] { return !listLevel.dataLiveStory.empty(); });
+        auto storyListed = [this] { return !listLevel.dataLiveStory.empty(); };
+        co_await WaitUntil(storyListed);
         co_await Wait(0.15);
         fixManyToch = true;
         Playlevel();
