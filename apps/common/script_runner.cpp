@@ -1,5 +1,6 @@
 #include "apps/common/script_runner.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "platform/device.h"
@@ -30,7 +31,7 @@ std::string Rest(const std::vector<std::string>& w, size_t from) {
 bool ParseSeconds(const std::string& text, double* out) {
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || v < 0) return false;
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
     *out = v;
     return true;
 }
@@ -128,7 +129,8 @@ const std::vector<CommandRow>& Commands() {
              char* endY = nullptr;
              float x = w.size() == 3 ? std::strtof(w[1].c_str(), &endX) : 0;
              float y = w.size() == 3 ? std::strtof(w[2].c_str(), &endY) : 0;
-             if (w.size() != 3 || *endX || *endY || endX == w[1].c_str() || endY == w[2].c_str()) {
+             if (w.size() != 3 || *endX || *endY || endX == w[1].c_str() || endY == w[2].c_str() ||
+                 !std::isfinite(x) || !std::isfinite(y)) {
                  *error = "usage: tap-at X Y";
                  return false;
              }
