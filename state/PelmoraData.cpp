@@ -67,7 +67,17 @@ void PelmoraData::Awake() {
 
 void PelmoraData::Start() {
     if (duplicate_) return;
+    // Saves interrupted by a kill leave their temporary files behind; nothing reads them.
+    for (const std::string& name : engine().data().RemoveStaleTemporaries(pathFolder))
+        log().Info("PelmoraData: removed the unfinished save " + pathFolder + name);
     if (IsFirstOpen()) SetDataInfirstOpen();
+    // A balance below zero (a damaged or hand-edited store) counts, and is stored, as none.
+    PrefsStore& prefs = engine().prefs();
+    if (prefs.HasKey(PrefsKeys::COIN) && prefs.GetInt(PrefsKeys::COIN) < 0) {
+        log().Error("PelmoraData: stored " + std::string(PrefsKeys::COIN) + " " +
+                    std::to_string(prefs.GetInt(PrefsKeys::COIN)) + " is negative; set to 0");
+        prefs.SetInt(PrefsKeys::COIN, 0);
+    }
 }
 
 void PelmoraData::OnDestroy() {

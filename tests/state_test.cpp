@@ -119,6 +119,19 @@ TEST(PrefsKeysTest, LevelEventFlagInsertsAZeroBelowTen) {
     EXPECT_EQ(PrefsKeys::ModeSuffix(ModChose(7)), "");
 }
 
+TEST_F(GameStateTest, StartClearsUnfinishedSavesAndANegativeBalance) {
+    prefs().SetInt("IS_NEW", 1);
+    prefs().SetInt("COIN", -40);
+    WriteFile("StoryLv.txt", R"({"dataLiveStory":["StoryLv2"]})");
+    const std::string orphan = "StoryLv.txt.tmp.99999999.3";
+    WriteFile(orphan, "{\"dataLi");
+    LoadScene(json::array({CatalogueObject()}));
+    engine->Frame(1.0f / 60);
+    EXPECT_EQ(prefs().GetInt("COIN"), 0);
+    EXPECT_FALSE(engine->data().Exists("/SaveData/" + orphan));
+    EXPECT_EQ(ReadFile("StoryLv.txt"), R"({"dataLiveStory":["StoryLv2"]})");
+}
+
 // ---- handing out levels ---------------------------------------------------------------------
 
 class HandOutTest : public GameStateTest {
