@@ -380,7 +380,7 @@ bool ParseTransition(Parser& p, const json& e, size_t index, AnimatorController&
 
 std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& doc,
                                                                   std::string_view file,
-                                                                  std::string* error) {
+                                                                  std::string* error) try {
     Parser p{std::string(file), {}};
     auto c = std::make_shared<AnimatorController>();
     c->file = std::string(file);
@@ -426,6 +426,10 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& do
             if (!ParseTransition(p, list[i], i, *c)) return fail();
     }
     return c;
+} catch (const nlohmann::json::exception& e) {
+    // The readers check each value's type; this only keeps a missed case from aborting.
+    if (error) *error = std::string(file) + ": " + e.what();
+    return nullptr;
 }
 
 // ---- the animator ------------------------------------------------------------------------------
@@ -770,7 +774,7 @@ void AnimationSystem::OnAnimate(float dt) {
 
 // ---- the timeline player ------------------------------------------------------------------------
 
-bool TimelinePlayer::Load() {
+bool TimelinePlayer::Load() try {
     if (loaded_) return true;
     loaded_ = true;
     std::string file = "timelines/" + timeline + ".json";
@@ -876,6 +880,12 @@ bool TimelinePlayer::Load() {
     }
     duration_ = duration;
     return true;
+} catch (const nlohmann::json::exception& e) {
+    // The readers check each value's type; this only keeps a missed case from aborting.
+    log().Error("TimelinePlayer: content/timelines/" + timeline + ".json: " + e.what());
+    entries_.clear();
+    duration_ = 0;
+    return false;
 }
 
 void TimelinePlayer::Awake() {
