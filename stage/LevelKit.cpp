@@ -36,7 +36,8 @@ Routine ZoomTo(const std::vector<Ref<Transform>>& points, float value, int point
     CameraManager* rig = Camera();
     if (!rig || point < 0 || point >= int(points.size()) || !points[size_t(point)]) co_return;
     Vec3 p = points[size_t(point)]->position();
-    co_await rig->SetZommCamera(value, p.x, p.y, speed);
+    Routine zoom = rig->SetZommCamera(value, p.x, p.y, speed);
+    co_await zoom;
 }
 
 void StartZoom(const std::vector<Ref<Transform>>& points, float value, int point, float speed) {
