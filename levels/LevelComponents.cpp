@@ -1,6 +1,7 @@
 #include "apps/common/game_components.h"
 #include "levels/Story1.h"
 #include "levels/Story10.h"
+#include "levels/Story11.h"
 #include "levels/Story2.h"
 #include "levels/Story3.h"
 #include "levels/Story4.h"
@@ -28,6 +29,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
     // Levels 9 and 10.
     registry.Add<Story9>("Story9");
     registry.Add<Story10>("Story10");
+    // Level 11.
+    registry.Add<Story11>("Story11");
 }
 
 // Each level script adds its Play rows here, e.g.
@@ -47,6 +50,8 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     // Levels 9 and 10: level 10 starts its play routine directly.
     table.Add(ModChose::story, 9, PlayEntry<Story9>(&Story9::Play));
     table.Add(ModChose::story, 10, RoutineEntry<Story10>(&Story10::DelayPlay));
+    // Level 11 starts its play routine directly.
+    table.Add(ModChose::story, 11, RoutineEntry<Story11>(&Story11::DelayPlay));
 }
 
 }  // namespace pelmora

@@ -11,6 +11,7 @@
 //   co_await lv::StepMove(gun, {0.1f, 0, 0}, 5, 0.01f);
 #pragma once
 
+#include <cmath>
 #include <string_view>
 
 #include "platform/animator.h"
@@ -20,6 +21,10 @@
 #include "stage/CameraManager.h"
 #include "stage/Playerlv3.h"
 #include "stage/SoundManager.h"
+
+namespace pelmora {
+class Rigidbody2D;
+}  // namespace pelmora
 
 namespace pelmora::lv {
 
@@ -103,6 +108,30 @@ float AnimX(const C& character) {
     return t ? t->position().x : 0.0f;
 }
 
+/// World y of the character's animator object, units (0 when missing).
+template <class C>
+float AnimY(const C& character) {
+    Transform* t = AnimTransform(character);
+    return t ? t->position().y : 0.0f;
+}
+
+/// Planar (x, y) distance between two characters' animator objects, units; a large value
+/// when either is missing, so "within d" never holds for a missing character.
+template <class A, class B>
+float AnimDistance(const A& a, const B& b) {
+    Transform* ta = AnimTransform(a);
+    Transform* tb = AnimTransform(b);
+    if (!ta || !tb) return 1e9f;
+    Vec2 d = ta->position().xy() - tb->position().xy();
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+/// Plays animator state `state` on the character's animator directly.
+template <class C>
+void PlayState(const C& character, std::string_view state) {
+    if (Animator* a = Anim(character)) a->Play(state);
+}
+
 /// Fires trigger `name` on the character's animator.
 template <class C>
 void Trigger(const C& character, std::string_view name) {
@@ -169,6 +198,21 @@ void EnableComponent(GameObject* object, bool on) {
     if (!object) return;
     if (T* c = object->GetComponent<T>()) c->SetEnabled(on);
 }
+
+/// The 2D rigid body of `object`, added when it has none (nullptr without an object).
+Rigidbody2D* Body2D(GameObject* object);
+inline Rigidbody2D* Body2D(const Ref<GameObject>& object) {
+    return Body2D(object.get());
+}
+
+/// The camera zoom of the rig towards its point `postMoveTo[point]`: adds `value` to the view
+/// size while panning there at easing rate `speed`. Nothing without a rig or that point.
+/// Start it as a routine, or await it.
+Routine ZoomCamera(float value, int point, float speed);
+
+/// Moves the main camera along x at `speed` units per second for this frame (negative: to
+/// the left); returns its x afterwards (0 without a camera).
+float PanCameraX(float speed);
 
 /// Stepwise motion: moves `target` by `delta` (world units) `steps` times, waiting
 /// `interval` seconds of game time after each move. Start it as a routine, or await it.
