@@ -2,6 +2,7 @@
 #include "levels/Story1.h"
 #include "levels/Story10.h"
 #include "levels/Story11.h"
+#include "levels/Story12.h"
 #include "levels/Story2.h"
 #include "levels/Story3.h"
 #include "levels/Story4.h"
@@ -29,8 +30,9 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
     // Levels 9 and 10.
     registry.Add<Story9>("Story9");
     registry.Add<Story10>("Story10");
-    // Level 11.
+    // Levels 11 and 12.
     registry.Add<Story11>("Story11");
+    registry.Add<Story12>("Story12");
 }
 
 // Each level script adds its Play rows here, e.g.
@@ -50,8 +52,9 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     // Levels 9 and 10: level 10 starts its play routine directly.
     table.Add(ModChose::story, 9, PlayEntry<Story9>(&Story9::Play));
     table.Add(ModChose::story, 10, RoutineEntry<Story10>(&Story10::DelayPlay));
-    // Level 11 starts its play routine directly.
+    // Levels 11 and 12 start their play routines directly.
     table.Add(ModChose::story, 11, RoutineEntry<Story11>(&Story11::DelayPlay));
+    table.Add(ModChose::story, 12, RoutineEntry<Story12>(&Story12::DelayPlay));
 }
 
 }  // namespace pelmora
