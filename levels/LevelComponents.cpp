@@ -3,6 +3,7 @@
 #include "levels/Story10.h"
 #include "levels/Story11.h"
 #include "levels/Story12.h"
+#include "levels/Story13.h"
 #include "levels/Story2.h"
 #include "levels/Story3.h"
 #include "levels/Story4.h"
@@ -33,6 +34,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
     // Levels 11 and 12.
     registry.Add<Story11>("Story11");
     registry.Add<Story12>("Story12");
+    // Level 13.
+    registry.Add<Story13>("Story13");
 }
 
 // Each level script adds its Play rows here, e.g.
@@ -52,9 +55,10 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     // Levels 9 and 10: level 10 starts its play routine directly.
     table.Add(ModChose::story, 9, PlayEntry<Story9>(&Story9::Play));
     table.Add(ModChose::story, 10, RoutineEntry<Story10>(&Story10::DelayPlay));
-    // Levels 11 and 12 start their play routines directly.
+    // Levels 11 to 13 start their play routines directly.
     table.Add(ModChose::story, 11, RoutineEntry<Story11>(&Story11::DelayPlay));
     table.Add(ModChose::story, 12, RoutineEntry<Story12>(&Story12::DelayPlay));
+    table.Add(ModChose::story, 13, RoutineEntry<Story13>(&Story13::DelayPlay));
 }
 
 }  // namespace pelmora
