@@ -4,6 +4,9 @@
 // and its scene in content/scenes; the script component is registered from its row.
 #include "levels/story/Story1.h"
 #include "levels/story/Story10.h"
+#include "levels/story/Story11.h"
+#include "levels/story/Story12.h"
+#include "levels/story/Story13.h"
 #include "levels/story/Story2.h"
 #include "levels/story/Story3.h"
 #include "levels/story/Story4.h"
@@ -37,6 +40,12 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story9>("Story9", story, 9, "Play()", PlayEntry<Story9>(&Story9::Play)));
     table.Add(Row<Story10>("Story10", story, 10, "routine DelayPlay()",
                            RoutineEntry<Story10>(&Story10::DelayPlay)));
+    table.Add(Row<Story11>("Story11", story, 11, "routine DelayPlay()",
+                           RoutineEntry<Story11>(&Story11::DelayPlay)));
+    table.Add(Row<Story12>("Story12", story, 12, "routine DelayPlay()",
+                           RoutineEntry<Story12>(&Story12::DelayPlay)));
+    table.Add(Row<Story13>("Story13", story, 13, "routine DelayPlay()",
+                           RoutineEntry<Story13>(&Story13::DelayPlay)));
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are

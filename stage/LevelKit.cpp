@@ -1,5 +1,6 @@
 #include "stage/LevelKit.h"
 
+#include "platform/render.h"
 #include "stage/Icon.h"
 
 namespace pelmora::lv {
@@ -38,6 +39,15 @@ Routine ZoomTo(const std::vector<Ref<Transform>>& points, float value, int point
     Vec3 p = points[size_t(point)]->position();
     Routine zoom = rig->SetZommCamera(value, p.x, p.y, speed);
     co_await zoom;
+}
+
+float PanCameraX(float speed) {
+    CameraManager* rig = Camera();
+    pelmora::Camera* cam = rig ? rig->camera() : nullptr;
+    if (!cam) return 0;
+    Transform& t = cam->transform();
+    t.Translate({speed * rig->time().deltaTime, 0, 0});
+    return t.position().x;
 }
 
 void StartZoom(const std::vector<Ref<Transform>>& points, float value, int point, float speed) {
