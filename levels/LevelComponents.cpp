@@ -4,6 +4,7 @@
 #include "levels/Story11.h"
 #include "levels/Story12.h"
 #include "levels/Story13.h"
+#include "levels/Story14.h"
 #include "levels/Story2.h"
 #include "levels/Story3.h"
 #include "levels/Story4.h"
@@ -36,6 +37,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
     registry.Add<Story12>("Story12");
     // Level 13.
     registry.Add<Story13>("Story13");
+    // Levels 14 (and 33).
+    registry.Add<Story14>("Story14");
 }
 
 // Each level script adds its Play rows here, e.g.
@@ -59,6 +62,9 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(ModChose::story, 11, RoutineEntry<Story11>(&Story11::DelayPlay));
     table.Add(ModChose::story, 12, RoutineEntry<Story12>(&Story12::DelayPlay));
     table.Add(ModChose::story, 13, RoutineEntry<Story13>(&Story13::DelayPlay));
+    // Level 14's script also plays level 33.
+    table.Add(ModChose::story, 14, PlayEntry<Story14>(&Story14::Play));
+    table.Add(ModChose::story, 33, PlayEntry<Story14>(&Story14::Play));
 }
 
 }  // namespace pelmora
