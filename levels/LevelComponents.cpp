@@ -5,6 +5,7 @@
 #include "levels/Story12.h"
 #include "levels/Story13.h"
 #include "levels/Story14.h"
+#include "levels/Story16.h"
 #include "levels/Story2.h"
 #include "levels/Story3.h"
 #include "levels/Story4.h"
@@ -39,6 +40,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
     registry.Add<Story13>("Story13");
     // Levels 14 (and 33).
     registry.Add<Story14>("Story14");
+    // Level 16.
+    registry.Add<Story16>("Story16");
 }
 
 // Each level script adds its Play rows here, e.g.
@@ -65,6 +68,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     // Level 14's script also plays level 33.
     table.Add(ModChose::story, 14, PlayEntry<Story14>(&Story14::Play));
     table.Add(ModChose::story, 33, PlayEntry<Story14>(&Story14::Play));
+    table.Add(ModChose::story, 16, PlayEntry<Story16>(&Story16::Play));
 }
 
 }  // namespace pelmora
