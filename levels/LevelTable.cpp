@@ -7,6 +7,8 @@
 #include "levels/story/Story11.h"
 #include "levels/story/Story12.h"
 #include "levels/story/Story13.h"
+#include "levels/story/Story14.h"
+#include "levels/story/Story16.h"
 #include "levels/story/Story2.h"
 #include "levels/story/Story3.h"
 #include "levels/story/Story4.h"
@@ -46,6 +48,10 @@ void RegisterLevelScripts(LevelScriptTable& table) {
                            RoutineEntry<Story12>(&Story12::DelayPlay)));
     table.Add(Row<Story13>("Story13", story, 13, "routine DelayPlay()",
                            RoutineEntry<Story13>(&Story13::DelayPlay)));
+    table.Add(Row<Story14>("Story14", story, 14, "Play()", PlayEntry<Story14>(&Story14::Play)));
+    table.Add(Row<Story16>("Story16", story, 16, "Play()", PlayEntry<Story16>(&Story16::Play)));
+    // Level 33 replays level 14's script in a scene of its own.
+    table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are
