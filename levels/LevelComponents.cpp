@@ -4,6 +4,7 @@
 #include "levels/Story11.h"
 #include "levels/Story12.h"
 #include "levels/Story13.h"
+#include "levels/Story17.h"
 #include "levels/Story2.h"
 #include "levels/Story3.h"
 #include "levels/Story4.h"
@@ -36,6 +37,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
     registry.Add<Story12>("Story12");
     // Level 13.
     registry.Add<Story13>("Story13");
+    // Level 17.
+    registry.Add<Story17>("Story17");
 }
 
 // Each level script adds its Play rows here, e.g.
@@ -59,6 +62,8 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(ModChose::story, 11, RoutineEntry<Story11>(&Story11::DelayPlay));
     table.Add(ModChose::story, 12, RoutineEntry<Story12>(&Story12::DelayPlay));
     table.Add(ModChose::story, 13, RoutineEntry<Story13>(&Story13::DelayPlay));
+    // Level 17.
+    table.Add(ModChose::story, 17, PlayEntry<Story17>(&Story17::Play));
 }
 
 }  // namespace pelmora
