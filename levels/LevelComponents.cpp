@@ -5,6 +5,7 @@
 #include "levels/Story12.h"
 #include "levels/Story13.h"
 #include "levels/Story17.h"
+#include "levels/Story18.h"
 #include "levels/Story2.h"
 #include "levels/Story3.h"
 #include "levels/Story4.h"
@@ -39,6 +40,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
     registry.Add<Story13>("Story13");
     // Level 17.
     registry.Add<Story17>("Story17");
+    // Level 18.
+    registry.Add<Story18>("Story18");
 }
 
 // Each level script adds its Play rows here, e.g.
@@ -64,6 +67,8 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(ModChose::story, 13, RoutineEntry<Story13>(&Story13::DelayPlay));
     // Level 17.
     table.Add(ModChose::story, 17, PlayEntry<Story17>(&Story17::Play));
+    // Level 18.
+    table.Add(ModChose::story, 18, PlayEntry<Story18>(&Story18::Play));
 }
 
 }  // namespace pelmora

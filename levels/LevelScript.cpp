@@ -1,5 +1,6 @@
 #include "levels/LevelScript.h"
 
+#include "locale/Localization.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "stage/Icon.h"
@@ -9,6 +10,23 @@ namespace pelmora::lv {
 void ShowIcon(Playerlv3* player, std::string_view name) {
     if (!player || !player->icon) return;
     if (auto* icon = player->icon->GetComponent<Icon>()) icon->Loadicon(name);
+}
+
+void Say(Playerlv3* player, WordIDs line) {
+    if (!player || !player->icon) return;
+    if (auto* icon = player->icon->GetComponent<Icon>())
+        icon->MakeText(Localization::Of(icon->engine()).Text(line));
+}
+
+void SeatRider(Playerlv3* rider, GameObject* vehicleBody, Vec3 local) {
+    if (!rider) return;
+    Trigger(rider, "sitdown");
+    EnableComponent<CapsuleCollider2D>(&rider->gameObject(), false);
+    if (auto* rb = rider->gameObject().GetComponent<Rigidbody2D>())
+        rb->SetBodyType(RigidbodyType2D::Kinematic);
+    if (!vehicleBody) return;
+    rider->transform().SetParent(&vehicleBody->transform());
+    rider->transform().SetLocalPosition(local);
 }
 
 Rigidbody2D* Body2D(GameObject* object) {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "locale/WordIDs.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -156,8 +157,27 @@ void SetRotation(const C& character, Vec3 degrees) {
     if (Transform* t = AnimTransform(character)) t->SetLocalEulerAngles(degrees);
 }
 
+/// Sets the integer animator parameter `name` ("check", "15check" ...) on the character.
+template <class C>
+void SetInt(const C& character, std::string_view name, int value) {
+    if (Animator* a = Anim(character)) a->SetInteger(name, value);
+}
+
+/// Sets the speed of the character's animator (1 is normal).
+template <class C>
+void SetSpeed(const C& character, float speed) {
+    if (Animator* a = Anim(character)) a->speed = speed;
+}
+
 /// Shows icon kind `name` ("cuoi", "0" hides every kind) on the character's icon.
 void ShowIcon(Playerlv3* player, std::string_view name);
+
+/// Types the localised line `line` into the speech bubble of the character's icon.
+void Say(Playerlv3* player, WordIDs line);
+
+/// Seats `rider` on a vehicle: trigger "sitdown", 2D capsule off, 2D body kinematic, parented
+/// to `vehicleBody` at local position `local`. Without a body the rider only sits.
+void SeatRider(Playerlv3* rider, GameObject* vehicleBody, Vec3 local);
 
 // ---- objects -----------------------------------------------------------------------------
 
