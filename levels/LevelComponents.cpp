@@ -7,6 +7,7 @@
 #include "levels/Story17.h"
 #include "levels/Story18.h"
 #include "levels/Story2.h"
+#include "levels/Story20.h"
 #include "levels/Story3.h"
 #include "levels/Story4.h"
 #include "levels/Story5.h"
@@ -42,6 +43,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
     registry.Add<Story17>("Story17");
     // Level 18.
     registry.Add<Story18>("Story18");
+    // Levels 20 and 35.
+    registry.Add<Story20>("Story20");
 }
 
 // Each level script adds its Play rows here, e.g.
@@ -69,6 +72,9 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(ModChose::story, 17, PlayEntry<Story17>(&Story17::Play));
     // Level 18.
     table.Add(ModChose::story, 18, PlayEntry<Story18>(&Story18::Play));
+    // Levels 20 and 35 share the timeline duel.
+    table.Add(ModChose::story, 20, PlayEntry<Story20>(&Story20::Play));
+    table.Add(ModChose::story, 35, PlayEntry<Story20>(&Story20::Play));
 }
 
 }  // namespace pelmora

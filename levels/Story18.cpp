@@ -257,9 +257,15 @@ Routine Story18::DelayStart() {
         lv::SetSpeed(s, 1);
         lv::SetInt(s, "check", 0);
         co_await Wait(0.15f);
-        Ref<Transform> body(lv::AnimTransform(s));
-        co_await lv::StepMove(body, {0.19f, 0, 0}, 16, 0.012f);
-        co_await lv::StepMove(body, {0.19f, -0.1f, 0}, 12, 0.012f);
+        Transform* body = lv::AnimTransform(s);
+        for (int n = 0; n < 16; ++n) {
+            if (body) body->Translate({0.19f, 0, 0});
+            co_await Wait(0.012f);
+        }
+        for (int n = 0; n < 12; ++n) {
+            if (body) body->Translate({0.19f, -0.1f, 0});
+            co_await Wait(0.012f);
+        }
         Die3D(1, {5, 0, 0});
         RunEnamy(2);
         lv::ShowIcon(Suitor(2), "love1");
@@ -272,8 +278,11 @@ Routine Story18::DelayStart() {
         lv::SetSpeed(s, 1);
         lv::SetInt(s, "check", 0);
         co_await Wait(0.15f);
-        Ref<Transform> body(lv::AnimTransform(s));
-        co_await lv::StepMove(body, {0.18f, 0.18f, 0}, 12, 0.012f);
+        Transform* body = lv::AnimTransform(s);
+        for (int n = 0; n < 12; ++n) {
+            if (body) body->Translate({0.18f, 0.18f, 0});
+            co_await Wait(0.012f);
+        }
         lv::PlayEffect(&SoundManager::hitFight);
         s->Ondie();
         if (Transform* ragdoll = s->transform().GetChild(2))
@@ -290,14 +299,20 @@ Routine Story18::DelayStart() {
         Playerlv3* s = Suitor(3);
         lv::SetInt(s, "check", 0);
         co_await Wait(0.15f);
-        Ref<Transform> body(lv::AnimTransform(s));
-        co_await lv::StepMove(body, {0.18f, 0.18f, 0}, 9, 0.012f);
+        Transform* body = lv::AnimTransform(s);
+        for (int n = 0; n < 9; ++n) {
+            if (body) body->Translate({0.18f, 0.18f, 0});
+            co_await Wait(0.012f);
+        }
         if (body) body->Translate({0, 0.18f, 0});
         lv::SetInt(s, "check", 1);
         co_await Wait(0.5f);
         if (Rigidbody2D* hook = lv::Body2D(neo)) hook->SetAngularVelocity(200);
         co_await Wait(0.2f);
-        co_await lv::StepMove(body, {0, -0.2f, 0}, 40, 0.025f);
+        for (int n = 0; n < 40; ++n) {
+            if (body) body->Translate({0, -0.2f, 0});
+            co_await Wait(0.025f);
+        }
         lv::PlayEffect(&SoundManager::hitFight);
         Fall(3, 0, 2);
         lv::EnableComponent<CapsuleCollider2D>(&s->gameObject(), false);
@@ -439,7 +454,11 @@ Routine Story18::DelayPlay() {
     lv::SetSpeed(girl, 1);
     lv::SetInt(girl, "check", 3);
     co_await Wait(1);
-    co_await lv::StepMove(Ref<Transform>(lv::AnimTransform(girl)), {0, -0.18f, 0}, 15, 0.025f);
+    Transform* her = lv::AnimTransform(girl);
+    for (int n = 0; n < 15; ++n) {
+        if (her) her->Translate({0, -0.18f, 0});
+        co_await Wait(0.025f);
+    }
     lv::PlayEffect(&SoundManager::hitFight);
     if (AudioSource* die = lv::Effect(&SoundManager::die)) die->SetEnabled(false);
     girl->BackPlayerToPosAminXY();
