@@ -22,8 +22,12 @@ void CollidersOn(const Ref<GameObject>& o) {
     lv::EnableComponent<CircleCollider2D>(o.get(), true);
 }
 
+// Sends `o` flying. A knife that stuck in the ground froze its body (CaoliderCheckLevel20), and
+// brushing the ground again in the hand freezes it anew: whatever is thrown flies as a
+// dynamic body.
 void Throw(const Ref<GameObject>& o, Vec2 velocity, float spin) {
     if (Rigidbody2D* b = Body(o)) {
+        if (b->bodyType() == RigidbodyType2D::Static) b->SetBodyType(RigidbodyType2D::Dynamic);
         b->SetVelocity(velocity);
         b->SetAngularVelocity(spin);
     }
@@ -179,8 +183,6 @@ Routine Story20::CheckTotake() {
     isTakeKinfe = true;
     isTakeBall = true;
     if (Rigidbody2D* b = Body(knife)) {
-        // A knife that stuck in the ground froze its body; it must fly again next round.
-        b->SetBodyType(RigidbodyType2D::Dynamic);
         b->SetVelocity({0, 0});
         b->SetAngularVelocity(0);
     }
