@@ -9,7 +9,10 @@
 #include "levels/story/Story13.h"
 #include "levels/story/Story14.h"
 #include "levels/story/Story16.h"
+#include "levels/story/Story17.h"
+#include "levels/story/Story18.h"
 #include "levels/story/Story2.h"
+#include "levels/story/Story20.h"
 #include "levels/story/Story3.h"
 #include "levels/story/Story4.h"
 #include "levels/story/Story5.h"
@@ -50,8 +53,13 @@ void RegisterLevelScripts(LevelScriptTable& table) {
                            RoutineEntry<Story13>(&Story13::DelayPlay)));
     table.Add(Row<Story14>("Story14", story, 14, "Play()", PlayEntry<Story14>(&Story14::Play)));
     table.Add(Row<Story16>("Story16", story, 16, "Play()", PlayEntry<Story16>(&Story16::Play)));
+    table.Add(Row<Story17>("Story17", story, 17, "Play()", PlayEntry<Story17>(&Story17::Play)));
+    table.Add(Row<Story18>("Story18", story, 18, "Play()", PlayEntry<Story18>(&Story18::Play)));
+    table.Add(Row<Story20>("Story20", story, 20, "Play()", PlayEntry<Story20>(&Story20::Play)));
     // Level 33 replays level 14's script in a scene of its own.
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
+    // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.
+    table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are

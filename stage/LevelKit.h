@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "locale/WordIDs.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -150,6 +151,18 @@ void PlayState(const C& character, std::string_view state) {
     if (Animator* a = Anim(character)) a->Play(state);
 }
 
+/// Sets the integer animator parameter `name` ("check", "15check" ...) on the character.
+template <class C>
+void SetInt(const C& character, std::string_view name, int value) {
+    if (Animator* a = Anim(character)) a->SetInteger(name, value);
+}
+
+/// Sets the speed of the character's animator (1 is normal).
+template <class C>
+void SetSpeed(const C& character, float speed) {
+    if (Animator* a = Anim(character)) a->speed = speed;
+}
+
 /// Fires trigger `name` on the character's animator.
 template <class C>
 void Trigger(const C& character, std::string_view name) {
@@ -248,6 +261,10 @@ inline Transform& Model(Playerlv3& character) {
 /// `vehicle` at `local`. Without a vehicle only the collider and body change.
 void Seat(Playerlv3& rider, Transform* vehicle, Vec3 local);
 
+/// Seats `rider` on a vehicle as Seat does, with the trigger "sitdown" first; without a
+/// rider nothing happens.
+void SeatRider(Playerlv3* rider, GameObject* vehicleBody, Vec3 local);
+
 /// The camera rig's zoom and pan targets (CameraManager.postMoveTo); empty without a rig.
 const std::vector<Ref<Transform>>& CameraPoints();
 
@@ -279,6 +296,9 @@ struct IconBeat {
 
 /// Plays the beats in order (a missing character skips its icon but keeps its wait).
 Routine IconBeats(std::vector<IconBeat> beats);
+
+/// Types the localised line `line` into the speech bubble of the character's icon.
+void Say(Playerlv3* player, WordIDs line);
 
 // ---- widgets and tweens of the UI ------------------------------------------------------------
 
