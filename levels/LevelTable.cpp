@@ -4,7 +4,15 @@
 // and its scene in content/scenes; the script component is registered from its row.
 #include "levels/story/Story1.h"
 #include "levels/story/Story10.h"
+#include "levels/story/Story11.h"
+#include "levels/story/Story12.h"
+#include "levels/story/Story13.h"
+#include "levels/story/Story14.h"
+#include "levels/story/Story16.h"
+#include "levels/story/Story17.h"
+#include "levels/story/Story18.h"
 #include "levels/story/Story2.h"
+#include "levels/story/Story20.h"
 #include "levels/story/Story3.h"
 #include "levels/story/Story4.h"
 #include "levels/story/Story5.h"
@@ -37,6 +45,21 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story9>("Story9", story, 9, "Play()", PlayEntry<Story9>(&Story9::Play)));
     table.Add(Row<Story10>("Story10", story, 10, "routine DelayPlay()",
                            RoutineEntry<Story10>(&Story10::DelayPlay)));
+    table.Add(Row<Story11>("Story11", story, 11, "routine DelayPlay()",
+                           RoutineEntry<Story11>(&Story11::DelayPlay)));
+    table.Add(Row<Story12>("Story12", story, 12, "routine DelayPlay()",
+                           RoutineEntry<Story12>(&Story12::DelayPlay)));
+    table.Add(Row<Story13>("Story13", story, 13, "routine DelayPlay()",
+                           RoutineEntry<Story13>(&Story13::DelayPlay)));
+    table.Add(Row<Story14>("Story14", story, 14, "Play()", PlayEntry<Story14>(&Story14::Play)));
+    table.Add(Row<Story16>("Story16", story, 16, "Play()", PlayEntry<Story16>(&Story16::Play)));
+    table.Add(Row<Story17>("Story17", story, 17, "Play()", PlayEntry<Story17>(&Story17::Play)));
+    table.Add(Row<Story18>("Story18", story, 18, "Play()", PlayEntry<Story18>(&Story18::Play)));
+    table.Add(Row<Story20>("Story20", story, 20, "Play()", PlayEntry<Story20>(&Story20::Play)));
+    // Level 33 replays level 14's script in a scene of its own.
+    table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
+    // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.
+    table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are

@@ -25,6 +25,12 @@ void Bullet::FixedUpdate() {
     rigi->SetVelocity(isLine ? Vec2{speed, 0} : direction.xy());
 }
 
+void Bullet::Reflect() {
+    direction = -direction;
+    speed = -speed;
+    if (rigi) rigi->SetVelocity(-rigi->velocity());
+}
+
 void Bullet::SpawnImpact() {
     if (!bullet) return;
     if (GameObject* fx = engine().Instantiate(*bullet, transform().position(), Quat()))

@@ -26,6 +26,9 @@ class Bullet : public Component {
     void OnDestroy() override;
     void OnTriggerEnter2D(Collider2D& other) override;
 
+    /// Sends the bullet back the way it came (a straight shot flies along -x from now on).
+    void Reflect();
+
   private:
     void SpawnImpact();
     void Impact();

@@ -10,7 +10,7 @@ Ref<Enamy> Enamy::instance;
 
 void Enamy::Fields(FieldVisitor& v) {
     v.Field("amin", amin, kOptional);
-    v.Field("blood", blood);
+    v.Field("blood", blood, kOptional);
     v.Field("mtDie", mtDie);
     v.Field("choseUi", choseUi, kOptional);
     v.Field("rip", rip, kOptional);

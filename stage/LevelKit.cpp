@@ -1,5 +1,7 @@
 #include "stage/LevelKit.h"
 
+#include "locale/Localization.h"
+#include "platform/render.h"
 #include "stage/Icon.h"
 
 namespace pelmora::lv {
@@ -38,6 +40,27 @@ Routine ZoomTo(const std::vector<Ref<Transform>>& points, float value, int point
     Vec3 p = points[size_t(point)]->position();
     Routine zoom = rig->SetZommCamera(value, p.x, p.y, speed);
     co_await zoom;
+}
+
+void SeatRider(Playerlv3* rider, GameObject* vehicleBody, Vec3 local) {
+    if (!rider) return;
+    Trigger(rider, "sitdown");
+    Seat(*rider, vehicleBody ? &vehicleBody->transform() : nullptr, local);
+}
+
+void Say(Playerlv3* player, WordIDs line) {
+    if (!player || !player->icon) return;
+    if (auto* icon = player->icon->GetComponent<Icon>())
+        icon->MakeText(Localization::Of(icon->engine()).Text(line));
+}
+
+float PanCameraX(float speed) {
+    CameraManager* rig = Camera();
+    pelmora::Camera* cam = rig ? rig->camera() : nullptr;
+    if (!cam) return 0;
+    Transform& t = cam->transform();
+    t.Translate({speed * rig->time().deltaTime, 0, 0});
+    return t.position().x;
 }
 
 void StartZoom(const std::vector<Ref<Transform>>& points, float value, int point, float speed) {

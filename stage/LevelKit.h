@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "locale/WordIDs.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -126,6 +127,42 @@ float AnimX(const C& character) {
     return t ? t->position().x : 0.0f;
 }
 
+/// World y of the character's animator object, units (0 when missing).
+template <class C>
+float AnimY(const C& character) {
+    Transform* t = AnimTransform(character);
+    return t ? t->position().y : 0.0f;
+}
+
+/// Planar (x, y) distance between two characters' animator objects, units; a large value
+/// when either is missing, so "within d" never holds for a missing character.
+template <class A, class B>
+float AnimDistance(const A& a, const B& b) {
+    Transform* ta = AnimTransform(a);
+    Transform* tb = AnimTransform(b);
+    if (!ta || !tb) return 1e9f;
+    Vec2 d = ta->position().xy() - tb->position().xy();
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+/// Plays animator state `state` on the character's animator directly.
+template <class C>
+void PlayState(const C& character, std::string_view state) {
+    if (Animator* a = Anim(character)) a->Play(state);
+}
+
+/// Sets the integer animator parameter `name` ("check", "15check" ...) on the character.
+template <class C>
+void SetInt(const C& character, std::string_view name, int value) {
+    if (Animator* a = Anim(character)) a->SetInteger(name, value);
+}
+
+/// Sets the speed of the character's animator (1 is normal).
+template <class C>
+void SetSpeed(const C& character, float speed) {
+    if (Animator* a = Anim(character)) a->speed = speed;
+}
+
 /// Fires trigger `name` on the character's animator.
 template <class C>
 void Trigger(const C& character, std::string_view name) {
@@ -204,6 +241,14 @@ T* GetOrAdd(GameObject& object) {
     return object.AddComponent<T>();
 }
 
+/// The 2D rigid body of `object`, added when it has none (nullptr without an object).
+inline Rigidbody2D* Body2D(GameObject* object) {
+    return object ? GetOrAdd<Rigidbody2D>(*object) : nullptr;
+}
+inline Rigidbody2D* Body2D(const Ref<GameObject>& object) {
+    return Body2D(object.get());
+}
+
 // ---- seats, models and zooms ---------------------------------------------------------------
 
 /// The transform of the character's animator object (the model that the walk moves). The
@@ -216,6 +261,10 @@ inline Transform& Model(Playerlv3& character) {
 /// `vehicle` at `local`. Without a vehicle only the collider and body change.
 void Seat(Playerlv3& rider, Transform* vehicle, Vec3 local);
 
+/// Seats `rider` on a vehicle as Seat does, with the trigger "sitdown" first; without a
+/// rider nothing happens.
+void SeatRider(Playerlv3* rider, GameObject* vehicleBody, Vec3 local);
+
 /// The camera rig's zoom and pan targets (CameraManager.postMoveTo); empty without a rig.
 const std::vector<Ref<Transform>>& CameraPoints();
 
@@ -225,6 +274,15 @@ Routine ZoomTo(const std::vector<Ref<Transform>>& points, float value, int point
 
 /// Starts the zoom of ZoomTo on the camera rig itself (it runs as long as the rig lives).
 void StartZoom(const std::vector<Ref<Transform>>& points, float value, int point, float speed);
+
+/// ZoomTo over the rig's own points (`postMoveTo[point]`).
+inline Routine ZoomCamera(float value, int point, float speed) {
+    return ZoomTo(CameraPoints(), value, point, speed);
+}
+
+/// Moves the main camera along x at `speed` units per second for this frame (negative: to
+/// the left); returns its x afterwards (0 without a camera).
+float PanCameraX(float speed);
 
 // ---- emotion icons -------------------------------------------------------------------------
 
@@ -238,6 +296,9 @@ struct IconBeat {
 
 /// Plays the beats in order (a missing character skips its icon but keeps its wait).
 Routine IconBeats(std::vector<IconBeat> beats);
+
+/// Types the localised line `line` into the speech bubble of the character's icon.
+void Say(Playerlv3* player, WordIDs line);
 
 // ---- widgets and tweens of the UI ------------------------------------------------------------
 

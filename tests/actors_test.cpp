@@ -1,5 +1,7 @@
 // Gunfight actors on small stages: the duel target's bullet rule by variant and level, and the
-// death reports of Enamy.OnDie and SetPosition.OnDie.
+// death reports of Enamy.OnDie and SetPosition.OnDie, and the thrown axe that sends a bullet back.
+#include "platform/physics2d.h"
+#include "stage/Bullet.h"
 #include "stage/Enamy.h"
 #include "stage/PlayerIdie.h"
 #include "stage/PlayerShoot.h"
@@ -84,6 +86,30 @@ TEST_F(ActorsTest, DuellistDeathNeedsNoMarkerAndNeverOverwrites) {
     Get<SetPosition>("A")->OnDie();
     Get<SetPosition>("B")->OnDie();
     EXPECT_EQ(FirstDeath(), Obj("A"));
+}
+
+// A bullet that strikes a flying axe goes back the way it came and kills its shooter; the
+// axe is knocked back too. Without the bounce the bullet would fly on through the axe.
+TEST_F(ActorsTest, FlyingAxeSendsTheBulletBackIntoItsShooter) {
+    Load({{{"template", "character"},
+           {"name", "Shooter"},
+           {"position", {-3, 0, 0}},
+           {"components", {{{"type", "Playerlv3"}, {"choseUi", "Marker"}}}}}});
+    Run(0.1);
+    GameObject* axe = engine->Instantiate(*engine->Template("axe2d"), {2, 0.5f, 0}, Quat());
+    ASSERT_NE(axe, nullptr);
+    auto* axeBody = axe->GetComponent<Rigidbody2D>();
+    axeBody->SetGravityScale(0);
+    axeBody->SetVelocity({-1, 0});
+    Run(0.02);
+    axe->GetComponent<BoxCollider2D>()->SetTrigger(false);  // solid, as once it is well away
+    GameObject* shot = engine->Instantiate(*engine->Template("bullet"), {-1, 0.5f, 0}, Quat());
+    auto* bullet = shot->GetComponent<Bullet>();
+    bullet->isLine = false;
+    bullet->direction = {20, 0, 0};
+    Run(1.0);
+    EXPECT_EQ(FirstDeath(), Obj("Shooter"));
+    EXPECT_FLOAT_EQ(axeBody->velocity().x, 1);  // knocked back once
 }
 
 }  // namespace
