@@ -4,6 +4,7 @@
 // and its scene in content/scenes; the script component is registered from its row.
 #include "levels/story/Story1.h"
 #include "levels/story/Story10.h"
+#include "levels/story/Story15.h"
 #include "levels/story/Story2.h"
 #include "levels/story/Story3.h"
 #include "levels/story/Story4.h"
@@ -37,6 +38,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story9>("Story9", story, 9, "Play()", PlayEntry<Story9>(&Story9::Play)));
     table.Add(Row<Story10>("Story10", story, 10, "routine DelayPlay()",
                            RoutineEntry<Story10>(&Story10::DelayPlay)));
+    table.Add(Row<Story15>("Story15", story, 15, "Play()", PlayEntry<Story15>(&Story15::Play)));
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are
