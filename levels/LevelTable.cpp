@@ -8,6 +8,7 @@
 #include "levels/story/Story12.h"
 #include "levels/story/Story13.h"
 #include "levels/story/Story14.h"
+#include "levels/story/Story15.h"
 #include "levels/story/Story16.h"
 #include "levels/story/Story17.h"
 #include "levels/story/Story18.h"
@@ -52,6 +53,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story13>("Story13", story, 13, "routine DelayPlay()",
                            RoutineEntry<Story13>(&Story13::DelayPlay)));
     table.Add(Row<Story14>("Story14", story, 14, "Play()", PlayEntry<Story14>(&Story14::Play)));
+    table.Add(Row<Story15>("Story15", story, 15, "Play()", PlayEntry<Story15>(&Story15::Play)));
     table.Add(Row<Story16>("Story16", story, 16, "Play()", PlayEntry<Story16>(&Story16::Play)));
     table.Add(Row<Story17>("Story17", story, 17, "Play()", PlayEntry<Story17>(&Story17::Play)));
     table.Add(Row<Story18>("Story18", story, 18, "Play()", PlayEntry<Story18>(&Story18::Play)));
