@@ -65,6 +65,8 @@ enum class WordIDs : int {
     Unlockphysicmode = 51,
     Unlockluckymode = 52,
     Leaderboardsid = 54,
+    MESS_LV_2_forgot = 55,
+    MESS_LV_2_done = 56,
 };
 
 /// A text id with its name as spelled in the enum.
@@ -74,7 +76,7 @@ struct WordName {
 };
 
 /// Every text id, in declaration order.
-inline constexpr std::array<WordName, 48> kWordIDs{{
+inline constexpr std::array<WordName, 50> kWordIDs{{
     {WordIDs::LOADING, "LOADING"},
     {WordIDs::WatchstoryID, "WatchstoryID"},
     {WordIDs::PelmoraID, "PelmoraID"},
@@ -123,6 +125,8 @@ inline constexpr std::array<WordName, 48> kWordIDs{{
     {WordIDs::Unlockphysicmode, "Unlockphysicmode"},
     {WordIDs::Unlockluckymode, "Unlockluckymode"},
     {WordIDs::Leaderboardsid, "Leaderboardsid"},
+    {WordIDs::MESS_LV_2_forgot, "MESS_LV_2_forgot"},
+    {WordIDs::MESS_LV_2_done, "MESS_LV_2_done"},
 }};
 
 /// Position of `id` in kWordIDs; nullopt for a value outside the enum.

@@ -15,8 +15,9 @@
 
 namespace pelmora::testing {
 
-/// A silent engine on the game's content with the platform, state, play and stage components
-/// registered and the platform systems installed; `seed` is the run's random seed.
+/// A silent engine on the game's content with the platform, state, play, stage and locale
+/// components registered (stage templates carry localised labels) and the platform systems
+/// installed; `seed` is the run's random seed.
 inline std::unique_ptr<Engine> MakeStageEngine(uint64_t seed) {
     auto engine =
         std::make_unique<Engine>(EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", seed});
@@ -25,6 +26,7 @@ inline std::unique_ptr<Engine> MakeStageEngine(uint64_t seed) {
     RegisterStateComponents(engine->registry());
     RegisterPlayComponents(engine->registry());
     RegisterStageComponents(engine->registry());
+    RegisterLocaleComponents(engine->registry());
     InstallPlatformSystems(*engine);
     return engine;
 }

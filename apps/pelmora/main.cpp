@@ -38,10 +38,31 @@
 #include "platform/sdl_window.h"
 #include "platform/ui.h"
 #include "play/MopsePosition.h"
+#include "state/PelmoraData.h"
 
 using namespace pelmora;
 
 namespace {
+
+// A level scene opened directly gets the catalogue and mode the level list would have set,
+// so its camera fit and level number are those of real play.
+void OpenAsLevel(Engine& engine, const std::string& scene) {
+    for (ModChose mode : {ModChose::story, ModChose::troll, ModChose::domino}) {
+        std::string prefix = PelmoraData::PrefixOf(mode);
+        if (scene.size() <= prefix.size() || scene.compare(0, prefix.size(), prefix) != 0 ||
+            !std::all_of(scene.begin() + prefix.size(), scene.end(),
+                         [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::string error;
+        if (GameObject* catalogue = engine.Template("catalogue", &error))
+            engine.Instantiate(*catalogue);
+        else
+            std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+        PelmoraData::mod = mode;
+        PelmoraData::isSelect = false;
+        return;
+    }
+}
 
 struct Args {
     std::string content, dataDir, scene, script, screenshot, thumbnails, thumbnailFolder;
@@ -367,6 +388,7 @@ int main(int argc, char** argv) {
     }
 
     std::string scene = a.scene.empty() ? BootSceneName(engine) : a.scene;
+    if (!a.scene.empty()) OpenAsLevel(engine, scene);
     if (!engine.LoadSceneNow(scene, &error)) {
         std::fprintf(stderr, "pelmora: %s\n", error.c_str());
         return 1;
