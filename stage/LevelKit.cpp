@@ -49,7 +49,7 @@ void StartZoom(const std::vector<Ref<Transform>>& points, float value, int point
 Routine IconBeats(std::vector<IconBeat> beats) {
     for (const IconBeat& beat : beats) {
         ShowIcon(beat.who.get(), beat.icon);
-        co_await Wait(beat.seconds);
+        if (beat.seconds > 0) co_await Wait(beat.seconds);
     }
 }
 

@@ -6,7 +6,8 @@
 //   lv::Trigger(playerSlip, "run");
 //   if (lv::AnimX(playerBoy) <= tagetStand->position().x) ...
 //   co_await lv::StepMove(gun, {0.1f, 0, 0}, 5, 0.01f);
-//   co_await lv::IconBeats(kBeats);          // {who, icon, seconds} rows in order
+//   Routine talk = lv::IconBeats({{girl, "love", 1.5f}, {boy, "liec", 1.5f}});
+//   co_await talk;                           // {who, icon, seconds} rows in order
 //
 // Layers: the kit lives in stage/, above seams/, state/ and services/ and below economy/,
 // play/, ads/ and levels/, so characters and props may use it. It reaches the level UI and
@@ -229,14 +230,16 @@ void StartZoom(const std::vector<Ref<Transform>>& points, float value, int point
 // ---- emotion icons -------------------------------------------------------------------------
 
 /// One beat of a level's icon exchange: `who` shows icon `icon`, then the script waits
-/// `seconds` of game time.
+/// `seconds` of game time; a beat of 0 seconds goes straight on to the next (two icons at
+/// once).
 struct IconBeat {
     Ref<Playerlv3> who;
     const char* icon;
     float seconds;
 };
 
-/// Plays the beats in order (a missing character skips its icon but keeps its wait).
+/// Plays the beats in order (a missing character skips its icon but keeps its wait). Name the
+/// routine before awaiting it: `Routine talk = lv::IconBeats({...}); co_await talk;`.
 Routine IconBeats(std::vector<IconBeat> beats);
 
 // ---- widgets and tweens of the UI ------------------------------------------------------------
