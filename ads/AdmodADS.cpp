@@ -21,9 +21,6 @@ Ref<AdmodADS> AdmodADS::instance;
 namespace {
 
 constexpr const char* kNetwork = "primary";
-constexpr const char* kRATING = "RATING";
-constexpr const char* kTIME_PLAYED = "TIME_PLAYED";
-constexpr const char* kCOUNT_OPEN = "COUNT_OPEN";
 
 AdmodId UnitsFromSettings(Engine& engine, const char* setting) {
     AdmodId ids;
@@ -117,11 +114,11 @@ void AdmodADS::Start() {
     if (duplicate_) return;
     Invoke("AdmodInit", 5, [this] { AdmodInit(); });
     PrefsStore& prefs = engine().prefs();
-    if (!prefs.HasKey(kRATING)) {
-        prefs.SetInt(kRATING, 1);
-        prefs.SetFloat(kTIME_PLAYED, 0.0f);
+    if (!prefs.HasKey(PrefsKeys::RATING)) {
+        prefs.SetInt(PrefsKeys::RATING, 1);
+        prefs.SetFloat(PrefsKeys::TIME_PLAYED, 0.0f);
     }
-    timePlay = prefs.GetFloat(kTIME_PLAYED);
+    timePlay = prefs.GetFloat(PrefsKeys::TIME_PLAYED);
 }
 
 void AdmodADS::Update() {
@@ -133,7 +130,7 @@ void AdmodADS::Update() {
 void AdmodADS::OnDestroy() {
     if (instance != this) return;
     // The manager lives until the app quits, so this is the quit.
-    engine().prefs().SetFloat(kTIME_PLAYED, timePlay);
+    engine().prefs().SetFloat(PrefsKeys::TIME_PLAYED, timePlay);
     instance = nullptr;
 }
 
@@ -383,12 +380,12 @@ Routine AdmodADS::DelayOpenGAME() {
     auto adLoaded = [this] { return appOpenAd != 0; };
     co_await WaitUntil(adLoaded);
     if (FibaseRemod::CurrentConfig(engine()).isShowAdsAOP && engine().activeSceneName() == "Main" &&
-        engine().prefs().GetInt(kCOUNT_OPEN) > 1)
+        engine().prefs().GetInt(PrefsKeys::COUNT_OPEN) > 1)
         ShowAppOpenAd();
 }
 
 void AdmodADS::OnAppStateChanged(bool foreground) {
-    if (foreground && engine().prefs().GetInt(kCOUNT_OPEN) > 1) ShowAppOpenAd();
+    if (foreground && engine().prefs().GetInt(PrefsKeys::COUNT_OPEN) > 1) ShowAppOpenAd();
 }
 
 // ---- consent ------------------------------------------------------------------------------
@@ -449,7 +446,7 @@ void AdmodADS::ShowRating() {
 void AdmodADS::RatingClick() {
     // The remote configuration records "RATED", so the 20th and 50th level stop asking.
     if (FibaseRemod::instance) FibaseRemod::instance->ShowRate();
-    engine().prefs().SetInt(kRATING, 0);
+    engine().prefs().SetInt(PrefsKeys::RATING, 0);
     engine().prefs().Flush();
     std::string link = engine().settings().GetString("ratingUrl", "");
     if (!link.empty()) engine().device().OpenUrl(link);

@@ -4,6 +4,7 @@
 #include "platform/prefs.h"
 #include "seams/ShellLinks.h"
 #include "stage/LevelKit.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -18,10 +19,10 @@ Routine AddCoin::OnAddCoins(int value) {
     Ref<AddCoin> self = this;
     if (auto* s = FindLink<SoundLink>(engine())) s->PlayNamed("key");
     PrefsStore& prefs = engine().prefs();
-    prefs.SetInt("COIN", prefs.GetInt("COIN") + value);
+    prefs.SetInt(PrefsKeys::COIN, prefs.GetInt(PrefsKeys::COIN) + value);
     prefs.Flush();
-    if (prefs.GetInt("COIN") < 0) {
-        prefs.SetInt("COIN", 0);
+    if (prefs.GetInt(PrefsKeys::COIN) < 0) {
+        prefs.SetInt(PrefsKeys::COIN, 0);
         prefs.Flush();
     }
     if (value >= 0) {
@@ -34,7 +35,7 @@ Routine AddCoin::OnAddCoins(int value) {
     SetLabel(change.get(), value >= 0 ? "+" + std::to_string(value) : std::to_string(value));
     SetLabelColor(change.get(), value >= 0 ? Color{0, 1, 0, 1} : Color{1, 0, 0, 1});
     StartRoutine(scale());
-    SetLabel(BalanceLabel(), std::to_string(engine().prefs().GetInt("COIN")));
+    SetLabel(BalanceLabel(), std::to_string(engine().prefs().GetInt(PrefsKeys::COIN)));
 
     co_await Wait(0.03);
     for (int i = 0; i < 40; ++i) {
@@ -86,9 +87,9 @@ Routine AddCoin::AddKeyEffEnd() {
     }
     if (label) label->transform().SetLocalScale({1, 1, 1});
     PrefsStore& prefs = engine().prefs();
-    prefs.SetInt("COIN", prefs.GetInt("COIN") + 1);
+    prefs.SetInt(PrefsKeys::COIN, prefs.GetInt(PrefsKeys::COIN) + 1);
     prefs.Flush();
-    SetLabel(label.get(), std::to_string(prefs.GetInt("COIN")));
+    SetLabel(label.get(), std::to_string(prefs.GetInt(PrefsKeys::COIN)));
 }
 
 }  // namespace pelmora

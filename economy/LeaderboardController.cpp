@@ -3,6 +3,7 @@
 #include "platform/device.h"
 #include "platform/leaderboards.h"
 #include "platform/prefs.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -53,8 +54,8 @@ void LeaderboardController::OnConnection(bool online) {
 
 void LeaderboardController::SubmitBoth() {
     PrefsStore& prefs = engine().prefs();
-    SubmitStory(prefs.GetInt("MAX_COMBO_STORY"));
-    SubmitDomino(prefs.GetInt("MAX_COMBO_DOMINO"));
+    SubmitStory(prefs.GetInt(PrefsKeys::MAX_COMBO_STORY));
+    SubmitDomino(prefs.GetInt(PrefsKeys::MAX_COMBO_DOMINO));
 }
 
 void LeaderboardController::showLeaderBoardsUI() {

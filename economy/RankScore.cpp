@@ -2,6 +2,7 @@
 
 #include "platform/leaderboards.h"
 #include "platform/prefs.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 namespace {
@@ -69,17 +70,17 @@ void RankScore::Awake() {
 
 void RankScore::LoadScore() {
     PrefsStore& prefs = engine().prefs();
-    SetText(storyCombo, "Story Combo: " + std::to_string(prefs.GetInt("COMBO")));
-    SetText(luckyCombo, "Lucky Combo: " + std::to_string(prefs.GetInt("COMBOtroll")));
-    SetText(physicsCombo, "Physics Combo: " + std::to_string(prefs.GetInt("COMBOdomino")));
+    SetText(storyCombo, "Story Combo: " + std::to_string(prefs.GetInt(PrefsKeys::COMBO)));
+    SetText(luckyCombo, "Lucky Combo: " + std::to_string(prefs.GetInt(PrefsKeys::COMBOtroll)));
+    SetText(physicsCombo, "Physics Combo: " + std::to_string(prefs.GetInt(PrefsKeys::COMBOdomino)));
 
     struct IqLabel {
         const char* key;
         Ref<Text>* label;
         const char* text;
     };
-    for (const IqLabel& iq : {IqLabel{"story_Corect", &storyIQ, "Story IQ: "},
-                              IqLabel{"domino_Corect", &physicIQ, "Physic IQ: "}}) {
+    for (const IqLabel& iq : {IqLabel{PrefsKeys::story_Corect, &storyIQ, "Story IQ: "},
+                              IqLabel{PrefsKeys::domino_Corect, &physicIQ, "Physic IQ: "}}) {
         int value = prefs.GetInt(iq.key);
         // 50 or more: at least one run of that mode has been finished.
         if (value >= 50) {
@@ -108,11 +109,11 @@ Routine RankScore::ReportAll() {
     co_await WaitUntil(signedIn);
     const leaderboatId& ids = androifId;
     PrefsStore& prefs = engine().prefs();
-    ReportScore(prefs.GetInt("COMBO"), ids.storyCombo);
-    ReportScore(prefs.GetInt("COMBOtroll"), ids.luckyCombo);
-    ReportScore(prefs.GetInt("COMBOdomino"), ids.phsicCombo);
-    ReportScore(prefs.GetInt("story_Corect"), ids.storyIq);
-    ReportScore(prefs.GetInt("domino_Corect"), ids.phsicIq);
+    ReportScore(prefs.GetInt(PrefsKeys::COMBO), ids.storyCombo);
+    ReportScore(prefs.GetInt(PrefsKeys::COMBOtroll), ids.luckyCombo);
+    ReportScore(prefs.GetInt(PrefsKeys::COMBOdomino), ids.phsicCombo);
+    ReportScore(prefs.GetInt(PrefsKeys::story_Corect), ids.storyIq);
+    ReportScore(prefs.GetInt(PrefsKeys::domino_Corect), ids.phsicIq);
 }
 
 void RankScore::ReportScore(int score, const std::string& leaderboardID) {

@@ -4,6 +4,7 @@
 #include "seams/LevelFlow.h"
 #include "seams/ShellLinks.h"
 #include "services/TrackingManager.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -42,28 +43,29 @@ void TimeDelayGetKey::Start() {
 void TimeDelayGetKey::StoreNow() {
     PrefsStore& prefs = engine().prefs();
     LocalTime now = engine().device().Now();
-    prefs.SetInt("YEAR", now.year);
-    prefs.SetInt("MONTH", now.month);
-    prefs.SetInt("DAY", now.day);
-    prefs.SetInt("HOUSE", now.hour);
-    prefs.SetInt("MINUE", now.minute);
-    prefs.SetInt("SECOND", now.second);
+    prefs.SetInt(PrefsKeys::YEAR, now.year);
+    prefs.SetInt(PrefsKeys::MONTH, now.month);
+    prefs.SetInt(PrefsKeys::DAY, now.day);
+    prefs.SetInt(PrefsKeys::HOUSE, now.hour);
+    prefs.SetInt(PrefsKeys::MINUE, now.minute);
+    prefs.SetInt(PrefsKeys::SECOND, now.second);
 }
 
 void TimeDelayGetKey::LoadReference() {
     PrefsStore& prefs = engine().prefs();
-    timeNowData = LocalTime{prefs.GetInt("YEAR"),  prefs.GetInt("MONTH"), prefs.GetInt("DAY"),
-                            prefs.GetInt("HOUSE"), prefs.GetInt("MINUE"), prefs.GetInt("SECOND")};
-    checkMinues = prefs.GetInt("TIMEADS");
+    timeNowData = LocalTime{prefs.GetInt(PrefsKeys::YEAR),  prefs.GetInt(PrefsKeys::MONTH),
+                            prefs.GetInt(PrefsKeys::DAY),   prefs.GetInt(PrefsKeys::HOUSE),
+                            prefs.GetInt(PrefsKeys::MINUE), prefs.GetInt(PrefsKeys::SECOND)};
+    checkMinues = prefs.GetInt(PrefsKeys::TIMEADS);
 }
 
 void TimeDelayGetKey::SetTime() {
     PrefsStore& prefs = engine().prefs();
-    if (!prefs.HasKey("TIMEADS")) {
-        prefs.SetInt("TIMEADS", kDefaultMinutes);
+    if (!prefs.HasKey(PrefsKeys::TIMEADS)) {
+        prefs.SetInt(PrefsKeys::TIMEADS, kDefaultMinutes);
         prefs.Flush();
     }
-    if (!prefs.HasKey("YEAR")) {
+    if (!prefs.HasKey(PrefsKeys::YEAR)) {
         StoreNow();
         prefs.Flush();
     }
@@ -103,7 +105,7 @@ void TimeDelayGetKey::GetGift() {
     } else {
         // Without the menu's added-keys effect the keys are still paid.
         PrefsStore& prefs = engine().prefs();
-        prefs.SetInt("COIN", prefs.GetInt("COIN") + kGiftKeys);
+        prefs.SetInt(PrefsKeys::COIN, prefs.GetInt(PrefsKeys::COIN) + kGiftKeys);
     }
     isGift = false;
     if (keyPaticall) {
@@ -129,7 +131,7 @@ Routine TimeDelayGetKey::Refuse() {
 void TimeDelayGetKey::ResetTime() {
     StoreNow();
     PrefsStore& prefs = engine().prefs();
-    prefs.SetInt("TIMEADS", kDefaultMinutes);
+    prefs.SetInt(PrefsKeys::TIMEADS, kDefaultMinutes);
     prefs.Flush();
     LoadReference();
 }
@@ -137,7 +139,7 @@ void TimeDelayGetKey::ResetTime() {
 void TimeDelayGetKey::GetTime() {
     checkMinues -= 10;
     PrefsStore& prefs = engine().prefs();
-    prefs.SetInt("TIMEADS", prefs.GetInt("TIMEADS") - 10);
+    prefs.SetInt(PrefsKeys::TIMEADS, prefs.GetInt(PrefsKeys::TIMEADS) - 10);
     prefs.Flush();
     if (adsbtn) adsbtn->SetActive(false);
 }

@@ -5,6 +5,7 @@
 #include "seams/ShellLinks.h"
 #include "services/ShellAccess.h"
 #include "stage/LevelKit.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -13,11 +14,11 @@ int WatcADSbutton::combo = 0;
 std::string WatcADSbutton::ComboKey(int mode) {
     switch (mode) {
         case int(ModChose::troll):
-            return "COMBOtroll";
+            return PrefsKeys::COMBOtroll;
         case int(ModChose::domino):
-            return "COMBOdomino";
+            return PrefsKeys::COMBOdomino;
         default:
-            return "COMBO";
+            return PrefsKeys::COMBO;
     }
 }
 
@@ -33,7 +34,7 @@ void WatcADSbutton::Start() {
     SetLabel(BestcomboTxt.get(), "Highest:" + std::to_string(prefs.GetInt(comboId)));
     if (auto tuning = RemoteTuning(engine())) {
         int n = tuning->level_Hide;
-        std::string flag = (n <= 9 ? "Lv_story0" : "Lv_story") + std::to_string(n);
+        std::string flag = PrefsKeys::LevelEventFlag(ModChose::story, n);
         if (prefs.GetInt(flag) == 1) isHideButtonContinue = true;
     }
 }

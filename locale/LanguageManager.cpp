@@ -5,6 +5,7 @@
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -28,11 +29,11 @@ void LanguageManager::Awake() {
     instance = this;
     // Read here rather than on the first frame so the menu, whose first frame may come
     // earlier, already sees the stored switch.
-    isMute = engine().prefs().GetInt("MUTE") == 1;
+    isMute = engine().prefs().GetInt(PrefsKeys::MUTE) == 1;
 }
 
 void LanguageManager::Start() {
-    isMute = engine().prefs().GetInt("MUTE") == 1;
+    isMute = engine().prefs().GetInt(PrefsKeys::MUTE) == 1;
     if (setSound) setSound->SetIsOnWithoutNotify(!isMute);
 
     if (Dropdown* d = dropdowLanguge.get()) {
@@ -81,7 +82,7 @@ void LanguageManager::OnsetSound() {
     log().Info(std::string("LanguageManager: sound toggle ") + (on ? "on" : "off"));
     isMute = !on;
     if (AudioSystem* audio = AudioOf(engine())) audio->SetGlobalPause(isMute);
-    engine().prefs().SetInt("MUTE", isMute ? 1 : 0);
+    engine().prefs().SetInt(PrefsKeys::MUTE, isMute ? 1 : 0);
 }
 
 void LanguageManager::OpenSetting() {

@@ -13,13 +13,14 @@
 
 #include "locale/LocalizationPackage.h"
 #include "platform/engine.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
 class Localization : public EngineSystem {
   public:
     /// Stored key of the current language (an int: the platform language code).
-    static constexpr const char* kLanguageKey = "LANGUAGE";
+    static constexpr const char* kLanguageKey = PrefsKeys::LANGUAGE;
     /// The localisation data inside the content folder.
     static constexpr const char* kStringsFile = "locale/strings.json";
 

@@ -9,6 +9,7 @@
 #include "seams/ShellLinks.h"
 #include "services/ShellAccess.h"
 #include "stage/LevelKit.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -76,16 +77,16 @@ void ChooseEnamy::OnMouseChoose() {
     GameObject* play = ui->playBtn.get();
     int level = Managerlv::instance ? Managerlv::instance->ValueLevel : 0;
     ModChose mode = CurrentMode();
-    if (mode == ModChose::domino && prefs.GetInt("IS_FIRST_DOMINO") == 1 && level == 1) {
-        prefs.SetInt("IS_FIRST_DOMINO", 0);
+    if (mode == ModChose::domino && prefs.GetInt(PrefsKeys::IS_FIRST_DOMINO) == 1 && level == 1) {
+        prefs.SetInt(PrefsKeys::IS_FIRST_DOMINO, 0);
         prefs.Flush();
         Show(play, true);
         Show(ChildAt(play, 2), true);
         for (const char* name : {"Dieth(Clone)", "HowPlay", "dm"}) Show(engine().Find(name), false);
     } else if (mode == ModChose::story) {
         Show(play, true);
-        if (prefs.GetInt("IS_FIRST_STORY") == 1) {
-            prefs.SetInt("IS_FIRST_STORY", 0);
+        if (prefs.GetInt(PrefsKeys::IS_FIRST_STORY) == 1) {
+            prefs.SetInt(PrefsKeys::IS_FIRST_STORY, 0);
             prefs.Flush();
             Show(ChildAt(play, 2), true);
         }

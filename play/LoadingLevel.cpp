@@ -9,6 +9,7 @@
 #include "services/FibaseRemod.h"
 #include "services/TrackingManager.h"
 #include "state/PelmoraData.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -97,13 +98,16 @@ Routine LoadingLevel::LoadingLeve(std::string sceneName) {
     if (txtLevel) {
         switch (PelmoraData::mod) {
             case ModChose::story:
-                txtLevel->text = "Level " + std::to_string(prefs.GetInt("COUNTLVSTORY") + 1);
+                txtLevel->text =
+                    "Level " + std::to_string(prefs.GetInt(PrefsKeys::COUNTLVSTORY) + 1);
                 break;
             case ModChose::troll:
-                txtLevel->text = "Level " + std::to_string(prefs.GetInt("COUNTLVtroll") + 1);
+                txtLevel->text =
+                    "Level " + std::to_string(prefs.GetInt(PrefsKeys::COUNTLVtroll) + 1);
                 break;
             case ModChose::domino:
-                txtLevel->text = "Level " + std::to_string(prefs.GetInt("COUNTLVdomino") + 1);
+                txtLevel->text =
+                    "Level " + std::to_string(prefs.GetInt(PrefsKeys::COUNTLVdomino) + 1);
                 break;
             default:
                 txtLevel->text += " ...";
@@ -116,7 +120,7 @@ Routine LoadingLevel::LoadingLeve(std::string sceneName) {
     }
     ApiLoadForPelmora config = FibaseRemod::CurrentConfig(engine());
     bool required =
-        config.isCheckInternet && config.levelCheckInternet < prefs.GetInt("COUNTLVSTORY");
+        config.isCheckInternet && config.levelCheckInternet < prefs.GetInt(PrefsKeys::COUNTLVSTORY);
     if (!required || engine().device().IsNetworkReachable()) {
         loading_ = StartRoutine(LoadLevelAnsy(sceneName));
     } else {
@@ -159,7 +163,8 @@ void LoadingLevel::SetDataCountLV() {
     PrefsStore& prefs = engine().prefs();
     ModChose mode = PelmoraData::mod;
     if (mode == ModChose::story || mode == ModChose::domino) {
-        const char* key = mode == ModChose::story ? "COUNTLVSTORY" : "COUNTLVdomino";
+        const char* key =
+            mode == ModChose::story ? PrefsKeys::COUNTLVSTORY : PrefsKeys::COUNTLVdomino;
         int limit = mode == ModChose::story ? StoryCount() : DominoCount();
         if (prefs.HasKey(key)) {
             int n = prefs.GetInt(key) + 1;
@@ -173,22 +178,22 @@ void LoadingLevel::SetDataCountLV() {
         }
         prefs.Flush();
     } else if (mode == ModChose::troll) {
-        if (prefs.HasKey("COUNTLVtroll")) {
-            int n = prefs.GetInt("COUNTLVtroll") + 1;
+        if (prefs.HasKey(PrefsKeys::COUNTLVtroll)) {
+            int n = prefs.GetInt(PrefsKeys::COUNTLVtroll) + 1;
             if (n < 10) {
-                prefs.SetInt("COUNTLVtroll", n);
+                prefs.SetInt(PrefsKeys::COUNTLVtroll, n);
                 prefs.Flush();
                 return;
             }
         }
-        prefs.SetInt("COUNTLVtroll", 1);
+        prefs.SetInt(PrefsKeys::COUNTLVtroll, 1);
         prefs.Flush();
     }
 }
 
 void LoadingLevel::SetDattaCorect() {
-    const char* key = PelmoraData::mod == ModChose::story    ? "CRSTORY"
-                      : PelmoraData::mod == ModChose::domino ? "CRDM"
+    const char* key = PelmoraData::mod == ModChose::story    ? PrefsKeys::CRSTORY
+                      : PelmoraData::mod == ModChose::domino ? PrefsKeys::CRDM
                                                              : nullptr;
     if (!key) return;
     PrefsStore& prefs = engine().prefs();
@@ -205,11 +210,11 @@ void LoadingLevel::RestDataToContinued() {
     if (animator) animator->Play("State");
     PrefsStore& prefs = engine().prefs();
     if (PelmoraData::mod == ModChose::story) {
-        prefs.SetInt("CRSTORY", 0);
-        prefs.SetInt("COUNTLVSTORY", 0);
+        prefs.SetInt(PrefsKeys::CRSTORY, 0);
+        prefs.SetInt(PrefsKeys::COUNTLVSTORY, 0);
     } else if (PelmoraData::mod == ModChose::domino) {
-        prefs.SetInt("CRDM", 0);
-        prefs.SetInt("COUNTLVdomino", 0);
+        prefs.SetInt(PrefsKeys::CRDM, 0);
+        prefs.SetInt(PrefsKeys::COUNTLVdomino, 0);
     }
 }
 
@@ -242,11 +247,11 @@ Routine LoadingLevel::ShowInfinished() {
     ModChose mode = PelmoraData::mod;
     int correct = 0, total = 0;
     if (mode == ModChose::domino) {
-        correct = prefs.GetInt("CRDM");
+        correct = prefs.GetInt(PrefsKeys::CRDM);
         total = DominoCount();
         if (inforTxt) inforTxt->text = std::to_string(total) + " " + Word(int(WordIDs::IQ_Physics));
     } else if (mode == ModChose::story) {
-        correct = prefs.GetInt("CRSTORY");
+        correct = prefs.GetInt(PrefsKeys::CRSTORY);
         total = StoryCount();
         if (inforTxt) inforTxt->text = std::to_string(total) + " " + Word(int(WordIDs::IQ_story));
         TrackingManager::LogEvent(engine(), "Story_complete", "istrue", "");
@@ -257,7 +262,8 @@ Routine LoadingLevel::ShowInfinished() {
     int wrong = total - correct;
     int iq = IqFigure(correct, total);
     if (mode == ModChose::story || mode == ModChose::domino) {
-        const char* best = mode == ModChose::story ? "story_Corect" : "domino_Corect";
+        const char* best =
+            mode == ModChose::story ? PrefsKeys::story_Corect : PrefsKeys::domino_Corect;
         TrackingManager::LogEvent(engine(), "All_Lv_Complete", best, std::to_string(correct));
         if (prefs.GetInt(best) < iq) prefs.SetInt(best, iq);
     }

@@ -4,6 +4,7 @@
 
 #include "locale/LanguageManager.h"
 #include "platform/prefs.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -15,10 +16,11 @@ void LoadingMan::Fields(FieldVisitor& v) {
 
 void LoadingMan::Start() {
     PrefsStore& prefs = engine().prefs();
-    prefs.SetInt("COUNT_OPEN", prefs.HasKey("COUNT_OPEN") ? prefs.GetInt("COUNT_OPEN") + 1 : 1);
+    prefs.SetInt(PrefsKeys::COUNT_OPEN,
+                 prefs.HasKey(PrefsKeys::COUNT_OPEN) ? prefs.GetInt(PrefsKeys::COUNT_OPEN) + 1 : 1);
     if (!isLoad) return;
-    if (prefs.GetInt("setlanguage") == 0) {
-        prefs.SetInt("setlanguage", 1);
+    if (prefs.GetInt(PrefsKeys::setlanguage) == 0) {
+        prefs.SetInt(PrefsKeys::setlanguage, 1);
         LanguageManager::SetLanguageOnFirstOpen(engine());
     }
     StartRoutine(LoadScennn("Main"));

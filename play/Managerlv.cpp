@@ -4,6 +4,7 @@
 #include "play/LevelScriptTable.h"
 #include "seams/ShellLinks.h"
 #include "services/ShellAccess.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -30,8 +31,8 @@ void Managerlv::Awake() {
     LevelManager().Publish(*this, *this);
 
     PrefsStore& prefs = engine().prefs();
-    countlv = prefs.GetInt("Count_lv") + 1;
-    prefs.SetInt("Count_lv", countlv);
+    countlv = prefs.GetInt(PrefsKeys::Count_lv) + 1;
+    prefs.SetInt(PrefsKeys::Count_lv, countlv);
 
     const std::string& scene = engine().activeSceneName();
     size_t prefix = 7;  // "StoryLv", "TrollLv"

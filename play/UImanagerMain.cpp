@@ -7,6 +7,7 @@
 #include "seams/ShellLinks.h"
 #include "services/FibaseRemod.h"
 #include "state/PelmoraData.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -71,7 +72,7 @@ void UImanagerMain::Start() {
     engine().time().timeScale = 1;
     instance = this;
 
-    if (engine().prefs().GetInt("IS_FIRST_STORY") != 0) {
+    if (engine().prefs().GetInt(PrefsKeys::IS_FIRST_STORY) != 0) {
         if (gift) gift->SetActive(false);
     } else {
         if (gift) gift->SetActive(true);
@@ -84,14 +85,14 @@ void UImanagerMain::Start() {
 
 void UImanagerMain::cHECKuNlOCK() {
     PrefsStore& prefs = engine().prefs();
-    if (prefs.GetInt("UNLOCKDOMINO") == 1 && btnDominoMod) SetBtn(*btnDominoMod);
-    if (prefs.GetInt("UNLOCKTROLL") == 1 && btnStupid) SetBtn(*btnStupid);
+    if (prefs.GetInt(PrefsKeys::UNLOCKDOMINO) == 1 && btnDominoMod) SetBtn(*btnDominoMod);
+    if (prefs.GetInt(PrefsKeys::UNLOCKTROLL) == 1 && btnStupid) SetBtn(*btnStupid);
     if (btnDominoMod) SetBtnIsWatchVideo(*btnDominoMod);
     if (btnStupid) SetBtnIsWatchVideo(*btnStupid);
 }
 
 void UImanagerMain::OnValueUpdat() {
-    if (coinsTxt) coinsTxt->text = std::to_string(engine().prefs().GetInt("COIN"));
+    if (coinsTxt) coinsTxt->text = std::to_string(engine().prefs().GetInt(PrefsKeys::COIN));
 }
 
 void UImanagerMain::SetBtn(Button& button) {
@@ -147,7 +148,7 @@ void UImanagerMain::StartLevel(ModChose mode) {
 void UImanagerMain::Play() {
     PelmoraData::isSelect = false;
     PrefsStore& prefs = engine().prefs();
-    if (prefs.GetInt("first_open") != 0) {
+    if (prefs.GetInt(PrefsKeys::first_open) != 0) {
         StartLevel(isMode);
         return;
     }
@@ -156,7 +157,7 @@ void UImanagerMain::Play() {
     else
         log().Error(std::string("UImanagerMain: the tutorial scene \"") + kTutorialScene +
                     "\" does not exist; the first Play stays on the menu");
-    prefs.SetInt("first_open", 1);
+    prefs.SetInt(PrefsKeys::first_open, 1);
 }
 
 void UImanagerMain::LoadLvStory() {
@@ -171,7 +172,7 @@ void UImanagerMain::LoadLvCrz() {
 
 Routine UImanagerMain::DelayAdd(int keys, bool bought) {
     PrefsStore& prefs = engine().prefs();
-    prefs.SetInt("COIN", prefs.GetInt("COIN") + keys);
+    prefs.SetInt(PrefsKeys::COIN, prefs.GetInt(PrefsKeys::COIN) + keys);
     if (coinsAdd) {
         coinsAdd->gameObject().SetActive(true);
         coinsAdd->text = "+" + std::to_string(keys);

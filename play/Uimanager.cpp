@@ -11,6 +11,7 @@
 #include "seams/ShellLinks.h"
 #include "services/ShellAccess.h"
 #include "stage/LevelKit.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora {
 
@@ -112,7 +113,8 @@ void Uimanager::OnOnCompleteStartStory() {
 Routine Uimanager::DelayEffctDelay() {
     PrefsStore& prefs = engine().prefs();
     int level = Managerlv::instance ? Managerlv::instance->ValueLevel : 0;
-    if (CurrentMode() == ModChose::domino && prefs.GetInt("IS_FIRST_DOMINO") == 1 && level == 1) {
+    if (CurrentMode() == ModChose::domino && prefs.GetInt(PrefsKeys::IS_FIRST_DOMINO) == 1 &&
+        level == 1) {
         Show(howPlay.get(), true);
         SetLabel(ChildAt(howPlay.get(), 0), kFirstDominoHint);
         if (GameObject* hint = engine().Find("HowPlay")) {
@@ -231,7 +233,7 @@ Routine Uimanager::EnResult(bool isTrue) {
             // No interstitial after the very first level.
         } else if (count == 20 || count == 50) {
             if (RemoteTuning(engine())) {
-                if (engine().prefs().GetInt("RATED") == 0)
+                if (engine().prefs().GetInt(PrefsKeys::RATED) == 0)
                     ShowRatePrompt(engine());
                 else
                     ads->ShowADFull();
@@ -314,11 +316,11 @@ Routine Uimanager::OndelayTiemkey() {
 }
 
 void Uimanager::UpdatValue() {
-    SetLabel(ChildAt(txtCoins.get(), 2), std::to_string(engine().prefs().GetInt("COIN")));
+    SetLabel(ChildAt(txtCoins.get(), 2), std::to_string(engine().prefs().GetInt(PrefsKeys::COIN)));
 }
 
 void Uimanager::OnNeckLevel() {
-    if (engine().prefs().GetInt("COIN") < 5) return;
+    if (engine().prefs().GetInt(PrefsKeys::COIN) < 5) return;
     SetInteractable(bntWin.get(), false);
     StartRoutine(DelayShowbtn());
     if (auto* coins = gameObject().GetComponent<AddCoin>())

@@ -73,8 +73,36 @@ void StartZoom(const std::vector<Ref<Transform>>& points, float value, int point
 Routine IconBeats(std::vector<IconBeat> beats) {
     for (const IconBeat& beat : beats) {
         ShowIcon(beat.who.get(), beat.icon);
-        co_await Wait(beat.seconds);
+        if (beat.seconds > 0) co_await Wait(beat.seconds);
     }
+}
+
+void Launch(GameObject* prop, Vec2 velocity, float spin, float mass) {
+    if (!prop) return;
+    auto* body = GetOrAdd<Rigidbody2D>(*prop);
+    if (mass > 0) body->SetMass(mass);
+    body->SetVelocity(velocity);
+    GetOrAdd<PolygonCollider2D>(*prop)->SetEnabled(true);
+    body->SetAngularVelocity(spin);
+}
+
+Routine ThrowStep(Ref<Playerlv3> thrower, Ref<GameObject> prop, ThrowBeat beat, int& phase,
+                  int holding, std::function<void()> released) {
+    if (!thrower || !thrower->amin) co_return;
+    Animator& model = *thrower->amin;
+    model.SetFloat("Blend", beat.blend);
+    model.transform().SetLocalEulerAngles({0, beat.velocity.x < 0 ? -90.0f : 90.0f, 0});
+    model.SetTrigger("nem");
+    EnableComponent<CapsuleCollider2D>(&thrower->gameObject(), false);
+    if (beat.mood) ShowIcon(thrower.get(), beat.mood);
+    phase = holding;
+    co_await Wait(beat.hold);
+    Launch(prop.get(), beat.velocity, beat.spin, beat.mass);
+    phase = holding + 1;
+    if (released) released();
+    co_await Wait(beat.toHit);
+    PlayEffect(&SoundManager::hit);
+    if (beat.after > 0) co_await Wait(beat.after);
 }
 
 bool KillCharacter(GameObject& victim) {

@@ -6,7 +6,8 @@
 //   lv::Trigger(playerSlip, "run");
 //   if (lv::AnimX(playerBoy) <= tagetStand->position().x) ...
 //   co_await lv::StepMove(gun, {0.1f, 0, 0}, 5, 0.01f);
-//   co_await lv::IconBeats(kBeats);          // {who, icon, seconds} rows in order
+//   Routine talk = lv::IconBeats({{girl, "love", 1.5f}, {boy, "liec", 1.5f}});
+//   co_await talk;                           // {who, icon, seconds} rows in order
 //
 // Layers: the kit lives in stage/, above seams/, state/ and services/ and below economy/,
 // play/, ads/ and levels/, so characters and props may use it. It reaches the level UI and
@@ -19,6 +20,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -287,18 +289,48 @@ float PanCameraX(float speed);
 // ---- emotion icons -------------------------------------------------------------------------
 
 /// One beat of a level's icon exchange: `who` shows icon `icon`, then the script waits
-/// `seconds` of game time.
+/// `seconds` of game time; a beat of 0 seconds goes straight on to the next (two icons at
+/// once).
 struct IconBeat {
     Ref<Playerlv3> who;
     const char* icon;
     float seconds;
 };
 
-/// Plays the beats in order (a missing character skips its icon but keeps its wait).
+/// Plays the beats in order (a missing character skips its icon but keeps its wait). Name the
+/// routine before awaiting it: `Routine talk = lv::IconBeats({...}); co_await talk;`.
 Routine IconBeats(std::vector<IconBeat> beats);
 
 /// Types the localised line `line` into the speech bubble of the character's icon.
 void Say(Playerlv3* player, WordIDs line);
+
+// ---- throws --------------------------------------------------------------------------------
+
+/// One throw of a prop from a character's hand, as a throwing level's timeline tells it.
+struct ThrowBeat {
+    float blend = 0;             ///< wind-up pose: "Blend" of the "nem" throw
+    double hold = 0.5;           ///< seconds the prop stays in the hand after the wind-up
+    Vec2 velocity;               ///< release velocity, world units per second
+    float spin = 0;              ///< release spin, degrees per second
+    float mass = 0;              ///< the prop's mass in kg from the release on; 0 keeps its own
+    double toHit = 0.4;          ///< seconds from the release to the hit sound
+    double after = 0.6;          ///< seconds after the hit sound before the step ends (0: none)
+    const char* mood = nullptr;  ///< icon shown at the wind-up; none when null
+};
+
+/// Launches `prop`: a 2D body (added when it has none), its mass when `mass` > 0, `velocity`
+/// (units per second), its polygon collider on (added when missing), then `spin` (degrees per
+/// second). Nothing happens without a prop.
+void Launch(GameObject* prop, Vec2 velocity, float spin, float mass = 0);
+
+/// One throw: the wind-up (the beat's "Blend", the model turned toward the throw, trigger
+/// "nem", the thrower's capsule collider off, the mood icon), `hold` seconds, Launch, `toHit`
+/// seconds, SoundManager.hit, `after` seconds. `phase` is set to `holding` at the wind-up and
+/// to `holding + 1` at the release, so the level's per-frame step keeps the prop in the hand
+/// while it sees the holding phase; `released` runs right after the launch. Name the routine
+/// before awaiting it. Without a thrower the step ends at once.
+Routine ThrowStep(Ref<Playerlv3> thrower, Ref<GameObject> prop, ThrowBeat beat, int& phase,
+                  int holding, std::function<void()> released = {});
 
 // ---- widgets and tweens of the UI ------------------------------------------------------------
 

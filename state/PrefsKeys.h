@@ -27,6 +27,29 @@ class PrefsKeys {
     static constexpr const char* MINUE = "MINUE";
     static constexpr const char* SECOND = "SECOND";
     static constexpr const char* RATED = "RATED";
+    static constexpr const char* first_open = "first_open";
+    static constexpr const char* TIMEADS = "TIMEADS";
+    static constexpr const char* COUNT_OPEN = "COUNT_OPEN";
+    static constexpr const char* setlanguage = "setlanguage";
+    static constexpr const char* MUTE = "MUTE";
+    static constexpr const char* RATING = "RATING";
+    /// The one float key: accumulated play time in seconds.
+    static constexpr const char* TIME_PLAYED = "TIME_PLAYED";
+    static constexpr const char* Count_lv = "Count_lv";
+    static constexpr const char* COUNTLVSTORY = "COUNTLVSTORY";
+    static constexpr const char* COUNTLVdomino = "COUNTLVdomino";
+    static constexpr const char* COUNTLVtroll = "COUNTLVtroll";
+    static constexpr const char* CRSTORY = "CRSTORY";
+    static constexpr const char* CRDM = "CRDM";
+    static constexpr const char* story_Corect = "story_Corect";
+    static constexpr const char* domino_Corect = "domino_Corect";
+    static constexpr const char* COMBO = "COMBO";
+    static constexpr const char* COMBOtroll = "COMBOtroll";
+    static constexpr const char* COMBOdomino = "COMBOdomino";
+    static constexpr const char* MAX_COMBO_STORY = "MAX_COMBO_STORY";
+    static constexpr const char* MAX_COMBO_DOMINO = "MAX_COMBO_DOMINO";
+    /// The current display language as its platform code (an int), kept by the localisation.
+    static constexpr const char* LANGUAGE = "LANGUAGE";
 
     /// "_story", "_troll" or "_domino"; empty for a value outside the three modes.
     static std::string ModeSuffix(ModChose mode);

@@ -13,6 +13,8 @@
 
 #include "platform/engine.h"
 #include "platform/platform_components.h"
+#include "seams/GameComponents.h"
+#include "stage/Playerlv3.h"
 
 namespace pelmora {
 namespace {
@@ -24,6 +26,7 @@ std::unique_ptr<Engine> MakeEngine() {
         EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", /*seed*/ 1});
     engine->log().SetEcho(false);
     RegisterPhysics3DComponents(engine->registry());
+    RegisterStageComponents(engine->registry());  // the character's Playerlv3
     InstallPhysics3D(*engine);
     return engine;
 }
@@ -61,11 +64,15 @@ const BoneDef kBones[] = {
 };
 constexpr int kBoneCount = int(std::size(kBones));
 
-// A character root with its bones as nested children: kinematic bodies, colliders off, joints
-// on every bone that hangs on another.
+// A character root with its bones as nested children, as the character template lays them
+// out: dynamic bodies with every constraint frozen while the character is alive, colliders
+// off, joints on every bone that hangs on another; the root's Playerlv3 lists them in body3D.
+// The death hook releases the constraints and never touches isKinematic, so bones built as
+// kinematic bodies would not fall at all.
 std::vector<GameObject*> BuildRagdoll(Engine& engine, Vec3 rootPosition) {
     GameObject* root = engine.CreateObject("Boy");
     root->transform().SetPosition(rootPosition);
+    auto* player = root->AddComponent<Playerlv3>();
     std::vector<GameObject*> bones;
     for (const BoneDef& d : kBones) {
         Transform* parent = d.parent < 0 ? &root->transform() : &bones[d.parent]->transform();
@@ -73,7 +80,7 @@ std::vector<GameObject*> BuildRagdoll(Engine& engine, Vec3 rootPosition) {
         bone->transform().SetLocalPosition(d.local);
         auto* rb = bone->AddComponent<Rigidbody>();
         rb->mass = d.mass;
-        rb->isKinematic = true;
+        rb->constraints = RigidbodyConstraints::FreezeAll;
         Collider3D* collider = nullptr;
         if (d.shape == 'c') {
             auto* c = bone->AddComponent<CapsuleCollider>();
@@ -100,31 +107,16 @@ std::vector<GameObject*> BuildRagdoll(Engine& engine, Vec3 rootPosition) {
             joint->swingAxis = d.direction == 0 ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
         }
         bones.push_back(bone);
+        player->body3D.emplace_back(bone);
     }
     return bones;
 }
 
-// What a character's 3D death does to its bones.
+// The character's own 3D death hook, as a level's hazard calls it.
 void StrikeRagdoll(const std::vector<GameObject*>& bones, Vec3 velocity) {
-    for (GameObject* bone : bones) {
-        auto* rb = bone->GetComponent<Rigidbody>();
-        if (!rb) continue;
-        if (auto* c = bone->GetComponent<CapsuleCollider>())
-            c->SetEnabled(true);
-        else if (auto* b = bone->GetComponent<BoxCollider>())
-            b->SetEnabled(true);
-        else if (auto* s = bone->GetComponent<SphereCollider>())
-            s->SetEnabled(true);
-        rb->isKinematic = false;
-        rb->constraints = RigidbodyConstraints::None;
-        if (auto* j = bone->GetComponent<CharacterJoint>()) {
-            j->enableCollision = true;
-            j->enableProjection = true;
-            j->projectionAngle = 180;
-        }
-    }
-    for (GameObject* bone : bones)
-        if (auto* rb = bone->GetComponent<Rigidbody>()) rb->SetVelocity(velocity);
+    Playerlv3* player = bones.at(0)->transform().parent()->gameObject().GetComponent<Playerlv3>();
+    ASSERT_NE(player, nullptr);
+    player->OnDieFocore3D(velocity.x, velocity.y, velocity.z);
 }
 
 // Largest change of a joined pair's distance from its rest length.
@@ -145,7 +137,7 @@ TEST(Ragdoll3D, StruckBodyFliesLeftAndUpThenLiesLimpOnTheFloor) {
     GameObject* hips = bones[0];
     RunSeconds(*engine, 0.5);
     const Vec3 start = hips->transform().position();
-    EXPECT_NEAR(start.y, -2.0f, 1e-5f) << "kinematic bones stay where they are posed";
+    EXPECT_NEAR(start.y, -2.0f, 1e-5f) << "frozen bones stay where they are posed";
     EXPECT_EQ(engine->GetSystem<Physics3DWorld>()->jointCount(), kBoneCount - 1);
 
     StrikeRagdoll(bones, {-10, 5, 0});

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "state/PelmoraData.h"
+#include "state/PrefsKeys.h"
 #include "state/levelDataList.h"
 
 namespace pelmora {
@@ -19,29 +20,29 @@ struct Range {
 // least 0, except the play time, which is the one float.
 const std::map<std::string, Range, std::less<>>& BoundedKeys() {
     static const std::map<std::string, Range, std::less<>> keys = {
-        {"IS_NEW", {0, 1}},
-        {"IS_FIRST_STORY", {0, 1}},
-        {"IS_FIRST_DOMINO", {0, 1}},
-        {"IS_FIRST_Play", {0, 1}},
-        {"first_open", {0, 1}},
-        {"UNLOCKDOMINO", {0, 1}},
-        {"UNLOCKTROLL", {0, 1}},
-        {"setlanguage", {0, 1}},
-        {"MUTE", {0, 1}},
-        {"RATED", {0, 1}},
-        {"RATING", {0, 1}},
-        {"MONTH", {1, 12}},
-        {"DAY", {1, 31}},
-        {"HOUSE", {0, 23}},
-        {"MINUE", {0, 59}},
-        {"SECOND", {0, 60}},
-        {"COUNTLVtroll", {0, 9}},
-        {"COUNTLVSTORY", {0, 60}},
-        {"COUNTLVdomino", {0, 40}},
-        {"CRSTORY", {0, 60}},
-        {"CRDM", {0, 40}},
-        {"story_Corect", {50, 150}},
-        {"domino_Corect", {50, 150}},
+        {PrefsKeys::IS_NEW, {0, 1}},
+        {PrefsKeys::IS_FIRST_STORY, {0, 1}},
+        {PrefsKeys::IS_FIRST_DOMINO, {0, 1}},
+        {PrefsKeys::IS_FIRST_Play, {0, 1}},
+        {PrefsKeys::first_open, {0, 1}},
+        {PrefsKeys::UNLOCKDOMINO, {0, 1}},
+        {PrefsKeys::UNLOCKTROLL, {0, 1}},
+        {PrefsKeys::setlanguage, {0, 1}},
+        {PrefsKeys::MUTE, {0, 1}},
+        {PrefsKeys::RATED, {0, 1}},
+        {PrefsKeys::RATING, {0, 1}},
+        {PrefsKeys::MONTH, {1, 12}},
+        {PrefsKeys::DAY, {1, 31}},
+        {PrefsKeys::HOUSE, {0, 23}},
+        {PrefsKeys::MINUE, {0, 59}},
+        {PrefsKeys::SECOND, {0, 60}},
+        {PrefsKeys::COUNTLVtroll, {0, 9}},
+        {PrefsKeys::COUNTLVSTORY, {0, 60}},
+        {PrefsKeys::COUNTLVdomino, {0, 40}},
+        {PrefsKeys::CRSTORY, {0, 60}},
+        {PrefsKeys::CRDM, {0, 40}},
+        {PrefsKeys::story_Corect, {50, 150}},
+        {PrefsKeys::domino_Corect, {50, 150}},
     };
     return keys;
 }
@@ -55,7 +56,7 @@ std::vector<std::string> CheckStoredKeys(const std::vector<PrefsStore::Entry>& e
     using Kind = PrefsStore::Entry::Kind;
     for (const auto& e : entries) {
         std::string what = e.key + " = " + e.ValueText();
-        if (e.key == "TIME_PLAYED") {
+        if (e.key == PrefsKeys::TIME_PLAYED) {
             if (e.kind != Kind::Float)
                 faults.push_back(what + ": play time should be a float");
             else if (!(e.f >= 0.0f) || e.f > 3.0e38f)

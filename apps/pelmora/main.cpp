@@ -26,6 +26,7 @@
 
 #include "apps/common/app.h"
 #include "apps/common/script_runner.h"
+#include "locale/SupportedLanguages.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -39,6 +40,7 @@
 #include "platform/ui.h"
 #include "play/MopsePosition.h"
 #include "state/PelmoraData.h"
+#include "state/PrefsKeys.h"
 
 using namespace pelmora;
 
@@ -259,11 +261,15 @@ struct App {
         stats.drawMs.push_back((end - drawStart) * 1000.0);
     }
 
-    /// The CJK face follows the game's language (stored key "LANGUAGE" when the locale code
-    /// sets it, else the device locale).
+    /// The CJK face follows the game's language (the stored language code when it names a
+    /// display language, else the device locale). The code is an int, so it is read as one
+    /// and turned into the language's name, which the face choice understands.
     void UpdateLanguage() {
         if (engine->time().frameCount % 30 != 1) return;
-        std::string lang = engine->prefs().GetString("LANGUAGE", "");
+        std::string lang;
+        if (engine->prefs().HasKey(PrefsKeys::LANGUAGE))
+            if (auto chosen = LanguageFromCode(engine->prefs().GetInt(PrefsKeys::LANGUAGE)))
+                lang = std::string(ToName(*chosen));
         if (lang.empty()) lang = engine->device().LocaleName();
         text->SetHanStyleForLanguage(lang);
     }

@@ -14,9 +14,27 @@ namespace pelmora {
 
 namespace {
 
-/// The prop's polygon collider switched on (added when the prop has none).
-void PolygonOn(GameObject& object) {
-    lv::GetOrAdd<PolygonCollider2D>(object)->SetEnabled(true);
+// The three throws at the smoker, each a little harder than the one before.
+const lv::ThrowBeat kLaptop{
+    .blend = 0, .hold = 0.5, .velocity = {10, 1}, .spin = 500, .mood = "tucgian"};
+const lv::ThrowBeat kChair{
+    .blend = 0, .hold = 0.5, .velocity = {10, 0}, .spin = 500, .mood = "tucgian"};
+const lv::ThrowBeat kTable{.blend = 1,
+                           .hold = 1,
+                           .velocity = {20, -3},
+                           .spin = 1000,
+                           .mass = 5,
+                           .toHit = 0.3,
+                           .after = 0,
+                           .mood = "tucgian"};
+
+/// The smoker's chair comes apart: every part gets a body and its polygon collider.
+void BreakApart(GameObject* chair) {
+    if (!chair) return;
+    for (Transform* part : chair->transform().children()) {
+        lv::GetOrAdd<Rigidbody2D>(part->gameObject());
+        lv::GetOrAdd<PolygonCollider2D>(part->gameObject())->SetEnabled(true);
+    }
 }
 
 }  // namespace
@@ -97,63 +115,20 @@ Routine Story10::DelayStart() {
     if (Uimanager::instance) Uimanager::instance->OnOnCompleteStartStory();
 }
 
-void Story10::WindUp(float blend) {
-    Animator* a = playerMain->amin.get();
-    a->SetFloat("Blend", blend);
-    a->transform().SetLocalEulerAngles({0, 90, 0});
-    a->SetTrigger("nem");
-    lv::EnableComponent<CapsuleCollider2D>(&playerMain->gameObject(), false);
-    lv::ShowIcon(playerMain.get(), "tucgian");
-}
-
-void Story10::Throw(GameObject* prop, Vec2 velocity, float spin, float mass) {
-    if (!prop) return;
-    auto* body = lv::GetOrAdd<Rigidbody2D>(*prop);
-    if (mass > 0) body->SetMass(mass);
-    body->SetVelocity(velocity);
-    PolygonOn(*prop);
-    body->SetAngularVelocity(spin);
-}
-
 Routine Story10::DelayPlay() {
     co_await Wait(1);
     playerMain->amin->SetTrigger("idie");
     co_await Wait(1);
-
-    // Throw 1: the laptop.
-    WindUp(0);
-    check = 1;
-    co_await Wait(0.5);
-    Throw(lap.get(), {10, 1}, 500, 0);
-    check = 2;
-    co_await Wait(0.4);
-    lv::PlayEffect(&SoundManager::hit);
-    co_await Wait(0.6);
-
-    // Throw 2: the chair; the smoker's chair breaks apart.
-    WindUp(0);
-    check = 3;
-    co_await Wait(0.5);
-    Throw(ghe.get(), {10, 0}, 500, 0);
-    if (posghecuasmokeboy)
-        for (Transform* part : posghecuasmokeboy->transform().children()) {
-            lv::GetOrAdd<Rigidbody2D>(part->gameObject());
-            PolygonOn(part->gameObject());
-        }
-    check = 4;
-    co_await Wait(0.4);
-    lv::PlayEffect(&SoundManager::hit);
-    co_await Wait(0.6);
-
-    // Throw 3: the table.
-    WindUp(1);
-    check = 5;
-    co_await Wait(1);
-    Throw(ban.get(), {20, -3}, 1000, 5);
-    playerMain->amin->SetFloat("Blend", 0.28f);
-    check = 6;
-    co_await Wait(0.3);
-    lv::PlayEffect(&SoundManager::hit);
+    // The laptop, then his chair (the smoker's chair breaks apart), then the table; the prop
+    // sits in the throwing hand while check is 1, 3 or 5.
+    Routine laptop = lv::ThrowStep(playerMain, lap, kLaptop, check, 1);
+    co_await laptop;
+    auto chairBreaks = [this] { BreakApart(posghecuasmokeboy.get()); };
+    Routine chair = lv::ThrowStep(playerMain, ghe, kChair, check, 3, chairBreaks);
+    co_await chair;
+    auto sitsBack = [this] { lv::Blend(playerMain, 0.28f); };
+    Routine table = lv::ThrowStep(playerMain, ban, kTable, check, 5, sitsBack);
+    co_await table;
 }
 
 }  // namespace pelmora

@@ -42,10 +42,6 @@ class Story10 : public Component {
     Routine DelayStart();
     /// The play phase: three throws.
     Routine DelayPlay();
-
-  private:
-    void Throw(GameObject* prop, Vec2 velocity, float spin, float mass);
-    void WindUp(float blend);
 };
 
 }  // namespace pelmora

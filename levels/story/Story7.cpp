@@ -218,18 +218,16 @@ Routine Story7::DelayStart() {
             lv::Model(boy).SetLocalEulerAngles({0, 180, 0});
             girl.transform().Translate({0.1f, 0, 0});
             co_await Wait(1);
-            lv::ShowIcon(&girl, "het");
+            lv::ShowIcon(&girl, "het");  // the rich man's car goes by
             StartRoutine(lv::ZoomTo(campost, -3.5f, 0, 1.5f));
             co_await Wait(2);
-            lv::ShowIcon(&girl, "love");
-            co_await Wait(1.5);
-            lv::ShowIcon(&boy, "liec");
-            co_await Wait(1.5);
-            lv::ShowIcon(&girl, "xe");
-            co_await Wait(1.5);
-            lv::ShowIcon(&boy, "nomoney");
-            co_await Wait(1.5);
-            lv::ShowIcon(&girl, "buon");
+            // She wants a car like that; he has no money for one.
+            Routine wish = lv::IconBeats({{playerGirl, "love", 1.5f},
+                                          {playerBoy, "liec", 1.5f},
+                                          {playerGirl, "xe", 1.5f},
+                                          {playerBoy, "nomoney", 1.5f},
+                                          {playerGirl, "buon", 0}});
+            co_await wish;
             carBody->transform().SetLocalScale({1, 1, 1});
             carBody->SetVelocity({-10, 0});
             StartRoutine(lv::ZoomTo(campost, 1, 1, 3));
@@ -239,14 +237,13 @@ Routine Story7::DelayStart() {
         }
         case 6: {
             carBody->SetConstraints(kFreezeAll);
-            lv::ShowIcon(&rich, "love");
-            co_await Wait(1.5);
-            lv::ShowIcon(&girl, "cuoi");
-            lv::ShowIcon(&boy, "cuoi");
-            co_await Wait(1.5);
-            lv::ShowIcon(&girl, "love");
-            co_await Wait(1.5);
-            lv::ShowIcon(&boy, "het");
+            // The rich man stops for her; she is taken, and he is left staring.
+            Routine offer = lv::IconBeats({{playerBoyCar, "love", 1.5f},
+                                           {playerGirl, "cuoi", 0},
+                                           {playerBoy, "cuoi", 1.5f},
+                                           {playerGirl, "love", 1.5f},
+                                           {playerBoy, "het", 0}});
+            co_await offer;
             Pose(girl, 0.125f, "walking");
             lv::Model(girl).SetLocalEulerAngles({0, 90, 0});
             check = 7;
