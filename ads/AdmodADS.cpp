@@ -217,7 +217,8 @@ bool AdmodADS::IsInterstitialReady() {
 }
 
 Routine AdmodADS::CheckInterstitial(int check) {
-    co_await Wait(float(FibaseRemod::CurrentConfig(engine()).timeReloadCheckAds));
+    float reloadDelay = float(FibaseRemod::CurrentConfig(engine()).timeReloadCheckAds);
+    co_await Wait(reloadDelay);
     if (!IsInterstitialReady()) {
         LoadInterstitialAd();
     } else if (check == 1 && FibaseRemod::CurrentConfig(engine()).coutCheckAdsNull > 1) {
@@ -261,7 +262,8 @@ bool AdmodADS::IsRewardedAdReady() {
 }
 
 Routine AdmodADS::CheckRewarded(int check) {
-    co_await Wait(2.0f * float(FibaseRemod::CurrentConfig(engine()).timeReloadCheckAds));
+    float reloadDelay = 2.0f * float(FibaseRemod::CurrentConfig(engine()).timeReloadCheckAds);
+    co_await Wait(reloadDelay);
     if (!IsRewardedAdReady()) {
         LoadRewardedAd();
     } else if (check == 1 && FibaseRemod::CurrentConfig(engine()).coutCheckAdsNull > 1) {
@@ -376,8 +378,10 @@ void AdmodADS::ShowAppOpenAd() {
 
 Routine AdmodADS::DelayOpenGAME() {
     co_await Wait(0.5f);
-    co_await WaitUntil([this] { return engine().activeSceneName() == "Main"; });
-    co_await WaitUntil([this] { return appOpenAd != 0; });
+    auto onMenu = [this] { return engine().activeSceneName() == "Main"; };
+    co_await WaitUntil(onMenu);
+    auto adLoaded = [this] { return appOpenAd != 0; };
+    co_await WaitUntil(adLoaded);
     if (FibaseRemod::CurrentConfig(engine()).isShowAdsAOP && engine().activeSceneName() == "Main" &&
         engine().prefs().GetInt(kCOUNT_OPEN) > 1)
         ShowAppOpenAd();

@@ -52,7 +52,8 @@ Routine AddCoin::OnAddCoins(int value) {
 Routine AddCoin::scale() {
     Ref<GameObject> label = BalanceLabel();
     if (!label) co_return;
-    co_await StepScale(&label->transform(), 10, 10, 0.005, {0.03f, 0.03f, 0.03f});
+    Routine pop = StepScale(&label->transform(), 10, 10, 0.005, {0.03f, 0.03f, 0.03f});
+    co_await pop;
 }
 
 Routine AddCoin::AddKeyEff(int countKey, Vec3 pos) {

@@ -104,7 +104,8 @@ void RankScore::LoadScore() {
 }
 
 Routine RankScore::ReportAll() {
-    co_await WaitUntil([this] { return isLog; });
+    auto signedIn = [this] { return isLog; };
+    co_await WaitUntil(signedIn);
     const leaderboatId& ids = androifId;
     PrefsStore& prefs = engine().prefs();
     ReportScore(prefs.GetInt("COMBO"), ids.storyCombo);

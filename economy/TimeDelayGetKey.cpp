@@ -153,10 +153,11 @@ Routine TimeDelayGetKey::SetADSbtn() {
     if (!FindLink<AdsLink>(engine())) co_return;
     log().Info(std::string("TimeDelayGetKey: rewarded video ready ") +
                (FindLink<AdsLink>(engine())->IsRewardedReady() ? "true" : "false"));
-    co_await WaitUntil([this] {
+    auto rewardedReady = [this] {
         auto* ads = FindLink<AdsLink>(engine());
         return ads && ads->IsRewardedReady();
-    });
+    };
+    co_await WaitUntil(rewardedReady);
     if (adsbtn) adsbtn->SetActive(true);
 }
 

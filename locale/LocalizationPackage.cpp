@@ -94,7 +94,7 @@ std::optional<LocalizationPackage> LocalizationPackage::Load(const std::string& 
     json doc;
     try {
         doc = json::parse(content.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, or a number out of range such as 1e999
         report.Fail("", std::string("invalid JSON: ") + e.what());
         return std::nullopt;
     }

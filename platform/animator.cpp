@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/json_numbers.h"
 #include "platform/platform_components.h"
 
 namespace pelmora {
@@ -96,22 +97,23 @@ struct Parser {
     }
     bool Number(const json& v, const std::string& where, const std::string& field, float* out) {
         if (!v.is_number()) return Fail(where, field, "expected a number");
-        *out = v.get<float>();
-        if (!std::isfinite(*out)) return Fail(where, field, "not a finite number");
+        if (!JsonFloat(v, out)) return Fail(where, field, "not a finite number");
         return true;
     }
     bool Vector(const json& v, const std::string& where, const std::string& field, Vec3* out) {
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-            !v[2].is_number())
+        float f[3];
+        if (!v.is_array() || v.size() != 3 || !JsonFloat(v[0], &f[0]) || !JsonFloat(v[1], &f[1]) ||
+            !JsonFloat(v[2], &f[2]))
             return Fail(where, field, "expected [x, y, z]");
-        *out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        *out = {f[0], f[1], f[2]};
         return true;
     }
     bool Arg(const json& v, const std::string& where, const std::string& field,
              MessageTable::Arg* out) {
         if (v.is_number()) {
-            out->f = v.get<float>();
-            out->i = v.is_number_integer() ? v.get<int>() : int(out->f);
+            if (!JsonFloat(v, &out->f)) return Fail(where, field, "not a finite number");
+            if (!JsonInt(v, &out->i))
+                out->i = int(std::clamp(out->f, -2147483520.0f, 2147483520.0f));
         } else if (v.is_string()) {
             out->s = v.get<std::string>();
         } else if (v.is_boolean()) {
@@ -156,9 +158,8 @@ bool ParseParameters(Parser& p, const json& doc, AnimatorController& c) {
                     if (!p.Number(d, where, "default", &prm.f)) return false;
                     break;
                 case AnimatorParameterType::Int:
-                    if (!d.is_number_integer())
+                    if (!d.is_number_integer() || !JsonInt(d, &prm.i))
                         return p.Fail(where, "default", "expected a whole number");
-                    prm.i = d.get<int>();
                     break;
                 case AnimatorParameterType::Bool:
                     if (!d.is_boolean()) return p.Fail(where, "default", "expected true or false");
@@ -379,7 +380,7 @@ bool ParseTransition(Parser& p, const json& e, size_t index, AnimatorController&
 
 std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& doc,
                                                                   std::string_view file,
-                                                                  std::string* error) {
+                                                                  std::string* error) try {
     Parser p{std::string(file), {}};
     auto c = std::make_shared<AnimatorController>();
     c->file = std::string(file);
@@ -425,6 +426,10 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& do
             if (!ParseTransition(p, list[i], i, *c)) return fail();
     }
     return c;
+} catch (const nlohmann::json::exception& e) {
+    // The readers check each value's type; this only keeps a missed case from aborting.
+    if (error) *error = std::string(file) + ": " + e.what();
+    return nullptr;
 }
 
 // ---- the animator ------------------------------------------------------------------------------
@@ -769,7 +774,7 @@ void AnimationSystem::OnAnimate(float dt) {
 
 // ---- the timeline player ------------------------------------------------------------------------
 
-bool TimelinePlayer::Load() {
+bool TimelinePlayer::Load() try {
     if (loaded_) return true;
     loaded_ = true;
     std::string file = "timelines/" + timeline + ".json";
@@ -852,8 +857,12 @@ bool TimelinePlayer::Load() {
                 p.Fail(ew, "value", "expected the parameter's value");
                 return fail();
             }
-            e.value = k["value"].is_boolean() ? (k["value"].get<bool>() ? 1.0f : 0.0f)
-                                              : k["value"].get<float>();
+            if (k["value"].is_boolean()) {
+                e.value = k["value"].get<bool>() ? 1.0f : 0.0f;
+            } else if (!JsonFloat(k["value"], &e.value)) {
+                p.Fail(ew, "value", "not a finite number");
+                return fail();
+            }
         }
         if (k.contains("arg") && !p.Arg(k["arg"], ew, "arg", &e.arg)) return fail();
         entries_.push_back(std::move(e));
@@ -871,6 +880,12 @@ bool TimelinePlayer::Load() {
     }
     duration_ = duration;
     return true;
+} catch (const nlohmann::json::exception& e) {
+    // The readers check each value's type; this only keeps a missed case from aborting.
+    log().Error("TimelinePlayer: content/timelines/" + timeline + ".json: " + e.what());
+    entries_.clear();
+    duration_ = 0;
+    return false;
 }
 
 void TimelinePlayer::Awake() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/json_numbers.h"
 #include "platform/platform_components.h"
 
 namespace pelmora {
@@ -37,12 +38,13 @@ void AudioSystem::LoadClipLengths() {
         return;
     }
     for (auto& [name, seconds] : clips->items()) {
-        if (!seconds.is_number() || seconds.get<float>() <= 0) {
+        float length = 0;
+        if (!JsonFloat(seconds, &length) || length <= 0) {
             engine_.log().Error(std::string("audio: ") + kClipFile + ": field 'clips." + name +
                                 "': expected a length in seconds above 0");
             continue;
         }
-        clipLengths_[name] = seconds.get<float>();
+        clipLengths_[name] = length;
     }
 }
 

@@ -25,11 +25,14 @@ class Content {
     /// Absolute path of a content file.
     std::string Path(std::string_view relative) const;
     bool Exists(std::string_view relative) const;
-    /// The parsed document, or nullptr with `error` naming the file and what is wrong.
+    /// The parsed document, or nullptr with `error` naming the file and what is wrong: missing,
+    /// not valid JSON, a number out of range, or a name outside the content folder.
     std::shared_ptr<const nlohmann::json> Json(std::string_view relative,
                                                std::string* error = nullptr);
     /// Names (without extension) of the files with `extension` in `folder`, sorted.
     std::vector<std::string> List(std::string_view folder, std::string_view extension) const;
+    /// Why a content name is refused (absolute, or climbing out with ".."), or "" when fine.
+    static std::string RefuseName(std::string_view relative);
     /// Drops every cached document (content edited on disk).
     void Reload() { cache_.clear(); }
 

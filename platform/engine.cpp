@@ -51,7 +51,17 @@ Engine::Engine(EngineConfig config)
       data_(std::make_unique<DataFolder>(DataFolderFromEnvironment())),
       device_(std::make_unique<TestDevice>()) {
     log_.SetClock([this] { return time_.time; });
-    if (auto doc = content_.Json("settings/deployment.json")) settings_.Merge(*doc);
+    if (content_.Exists("settings/deployment.json")) {
+        std::string error;
+        if (auto doc = content_.Json("settings/deployment.json", &error)) {
+            if (doc->is_object())
+                settings_.Merge(*doc);
+            else
+                log_.Error("content/settings/deployment.json: expected an object of settings");
+        } else {
+            log_.Error(error);
+        }
+    }
 }
 
 Engine::~Engine() {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -210,6 +211,43 @@ bool DataFolder::WriteText(std::string_view relativePath, std::string_view text,
         return false;
     }
     return true;
+}
+
+namespace {
+
+// "NAME.tmp.PID.N" as WriteText names its temporaries; the writer's PID in *pid.
+bool IsTemporaryName(const std::string& name, long* pid) {
+    size_t at = name.rfind(".tmp.");
+    if (at == std::string::npos || at == 0) return false;
+    std::string rest = name.substr(at + 5);
+    size_t dot = rest.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) return false;
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (i != dot && (rest[i] < '0' || rest[i] > '9')) return false;
+    if (rest.size() - 1 > 30) return false;
+    *pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> DataFolder::RemoveStaleTemporaries(std::string_view relativeFolder) {
+    std::vector<std::string> removed;
+    std::string folder = Path(relativeFolder);
+    if (folder.empty()) return removed;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code typeEc;
+        if (!entry.is_regular_file(typeEc)) continue;
+        std::string name = entry.path().filename().string();
+        long pid = 0;
+        // This process's own temporaries may belong to a write under way on another thread.
+        if (!IsTemporaryName(name, &pid) || pid == long(::getpid())) continue;
+        std::error_code removeEc;
+        if (std::filesystem::remove(entry.path(), removeEc)) removed.push_back(name);
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
 }
 
 bool DataFolder::AppendText(std::string_view relativePath, std::string_view text,

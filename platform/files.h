@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelmora {
 
@@ -52,6 +53,11 @@ class DataFolder {
 
     /// Creates the folder and any missing parents; true when it exists afterwards.
     bool CreateFolder(std::string_view relativePath, std::string* error = nullptr);
+
+    /// Removes the temporary files WriteText leaves in `relativeFolder` when the process is
+    /// killed between creating and renaming them ("NAME.tmp.PID.N" of any other process).
+    /// Returns the names removed.
+    std::vector<std::string> RemoveStaleTemporaries(std::string_view relativeFolder);
 
   private:
     std::string root_;

@@ -3,7 +3,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <ctime>
 
@@ -53,17 +55,21 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options,
     Target target;
     if (!SplitUrl(url, &target, &result.error)) return result;
 
+    using Clock = std::chrono::steady_clock;
+    const double total = std::max(0.0, options.totalTimeoutSeconds);
+    const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(total));
     try {
         httplib::Client client(target.schemeHostPort);
         if (!client.is_valid()) {
             result.error = "address '" + url + "' cannot be used by the HTTP client";
             return result;
         }
-        SetTimeout(options.connectTimeoutSeconds,
+        SetTimeout(std::min(options.connectTimeoutSeconds, total),
                    [&](time_t s, time_t us) { client.set_connection_timeout(s, us); });
-        SetTimeout(options.readTimeoutSeconds,
+        SetTimeout(std::min(options.readTimeoutSeconds, total),
                    [&](time_t s, time_t us) { client.set_read_timeout(s, us); });
-        SetTimeout(options.readTimeoutSeconds,
+        SetTimeout(std::min(options.readTimeoutSeconds, total),
                    [&](time_t s, time_t us) { client.set_write_timeout(s, us); });
         client.set_follow_location(false);
         client.set_keep_alive(false);
@@ -96,7 +102,39 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options,
             body.append(data, length);
             return true;
         };
+        // The per-read timeouts restart with every byte, so a server that drips its answer
+        // would keep the request open for ever: a watch closes the socket at the overall
+        // deadline, or as soon as the request is cancelled.
+        std::mutex watchMutex;
+        std::condition_variable watchWake;
+        bool finished = false;
+        std::atomic<bool> timedOut{false};
+        std::thread watch([&] {
+            std::unique_lock<std::mutex> lock(watchMutex);
+            while (!finished) {
+                if (cancel && cancel->load()) break;
+                if (Clock::now() >= deadline) {
+                    timedOut = true;
+                    break;
+                }
+                watchWake.wait_until(
+                    lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(20)));
+            }
+            if (!finished) client.stop();
+        });
         httplib::Result answer = client.Get(target.path, onResponse, onData);
+        {
+            std::lock_guard<std::mutex> lock(watchMutex);
+            finished = true;
+        }
+        watchWake.notify_all();
+        watch.join();
+        if (cancel && cancel->load()) cancelled = true;
+        if (timedOut && !tooLarge && !cancelled) {
+            result.error = "request to " + url + " took longer than " +
+                           std::to_string(int(std::ceil(total))) + " s in all";
+            return result;
+        }
         if (tooLarge) {
             result.status = answer ? answer->status : 0;
             result.error = "answer of " + url + " is larger than " +
@@ -131,7 +169,7 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options,
 
 HttpRequestWorker::~HttpRequestWorker() {
     if (state_) state_->cancel = true;
-    if (thread_.joinable()) thread_.detach();
+    if (thread_.joinable()) thread_.join();
 }
 
 bool HttpRequestWorker::Start(const std::string& url, const HttpOptions& options) {

@@ -24,7 +24,9 @@ namespace pelmora {
 struct HttpOptions {
     double connectTimeoutSeconds = 2;  ///< giving up on the connection (seconds)
     double readTimeoutSeconds = 5;     ///< giving up on a silent server (seconds, per read)
-    size_t maxBodyBytes = 64 * 1024;   ///< larger bodies fail the request (bytes)
+    /// Giving up on the whole request, however the server drips its answer (seconds).
+    double totalTimeoutSeconds = 8;
+    size_t maxBodyBytes = 64 * 1024;  ///< larger bodies fail the request (bytes)
 };
 
 struct HttpResult {
@@ -34,14 +36,15 @@ struct HttpResult {
     std::string error;  ///< why the request failed; empty when ok
 };
 
-/// Sends one GET to `url` and waits for the answer (at most about the two timeouts).
-/// `cancel`, when given, is checked while the body arrives and aborts the request.
+/// Sends one GET to `url` and waits for the answer: at most `totalTimeoutSeconds` in all.
+/// `cancel`, when given, aborts the request within a few milliseconds of being set.
 HttpResult HttpGet(const std::string& url, const HttpOptions& options = {},
                    const std::atomic<bool>* cancel = nullptr);
 
 /// One GET on a worker thread. Start() begins it; Poll(), called on the frame loop, returns
-/// the result once, when it is there. The destructor cancels a running request without
-/// waiting for it.
+/// the result once, when it is there. The destructor cancels a running request and joins its
+/// thread, which ends within milliseconds (at worst the connect timeout), so no thread or
+/// socket outlives the worker.
 class HttpRequestWorker {
   public:
     HttpRequestWorker() = default;
@@ -57,8 +60,7 @@ class HttpRequestWorker {
     std::optional<HttpResult> Poll();
 
   private:
-    // Shared with the thread, so a worker dropped mid-request (a scene unload) never waits
-    // for the network: the thread is let go and finishes into state nobody reads.
+    // Shared with the thread: the answer, and the flag that stops the request.
     struct State {
         std::atomic<bool> cancel{false};
         std::mutex mutex;

@@ -1,7 +1,7 @@
 // http_remote_config.h - the remote configuration service over HTTP: the document of the one
 // remote key is the body of a GET of the deployment's address (setting "remoteConfigUrl").
 //
-// Fetches run on a worker thread (HttpRequestWorker: 2 s to connect, 5 s per read, bodies
+// Fetches run on a worker thread (HttpRequestWorker: 2 s to connect, 5 s per read, 8 s in all, bodies
 // over 64 KiB refused); every answer waits in the provider's queue until the owner's Poll()
 // on the frame loop. A failed request is a failed fetch with the reason in the result's
 // message; the values of the last activation stay. The body is handed on as text: checking

@@ -10,6 +10,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/json_numbers.h"
 #include "platform/platform_components.h"
 #include "platform/registry.h"
 
@@ -570,11 +571,12 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         auto read = [&](const char* field, float& out) {
             if (!doc->contains(field)) return;
             const auto& v = (*doc)[field];
-            if (!v.is_number() || v.get<float>() < 0) {
+            float f = 0;
+            if (!JsonFloat(v, &f) || f < 0) {
                 engine.log().Error(file + ": field '" + field + "' must be a number >= 0");
                 return;
             }
-            out = v.get<float>();
+            out = f;
         };
         read("friction", m->friction);
         read("bounciness", m->bounciness);

@@ -599,6 +599,32 @@ struct Physics3DWorld::Impl {
         return c;
     }
 
+    // The joint's angles are read in x-y-z order, whose middle (swing) angle has no sound
+    // reading at +-90 degrees: there the solver's joint axes come from the cross product of two
+    // parallel vectors, and normalising that zero vector turns the axes, and through them
+    // every body of the skeleton, into NaN. Limits keep a simulated joint far below 90, but an
+    // animation drives frozen bones into any pose (an elbow bent square is exactly 90). So a
+    // joint is handed to the solver only when one of its bodies can move at all, and never in
+    // a step that starts in that degenerate pose; it takes part again from the next sound pose.
+    static bool CanMove(const btRigidBody& body) {
+        return body.getInvMass() > 0 &&
+               !(body.getLinearFactor().isZero() && body.getAngularFactor().isZero());
+    }
+    void GuardJoints() {
+        constexpr float kDegenerateSwing = 88.0f * kDegToRad;
+        for (Joint& j : joints) {
+            if (!j.inWorld) continue;
+            btGeneric6DofSpring2Constraint& c = *j.constraint;
+            bool usable = CanMove(c.getRigidBodyA()) || CanMove(c.getRigidBodyB());
+            if (usable) {
+                c.calculateTransforms();
+                float swing = float(c.getAngle(1));
+                usable = std::isfinite(swing) && std::fabs(swing) < kDegenerateSwing;
+            }
+            c.setEnabled(usable);
+        }
+    }
+
     // A stretched joint snaps its own body back onto the anchor on the parent.
     void Project() {
         for (Joint& j : joints) {
@@ -705,6 +731,7 @@ void Physics3DWorld::OnFixedStep(float dt) {
     bool changed = w.SyncBodies();
     w.PushState(dt);
     w.SyncJoints(changed);
+    w.GuardJoints();
     // One step of exactly dt: the engine already runs a fixed step.
     w.world.stepSimulation(dt, 0);
     w.Project();

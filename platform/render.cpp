@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/color_parse.h"
+#include "platform/json_numbers.h"
 #include "platform/platform_components.h"
 
 namespace pelmora {
@@ -13,8 +14,7 @@ namespace {
 bool ReadNumbers(const nlohmann::json& v, float* out, size_t minCount, size_t maxCount) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
+        if (!JsonFloat(v[i], &out[i])) return false;
     }
     return true;
 }

@@ -3,7 +3,8 @@
 //   Routine Story5::DelayPlay() {
 //       co_await Wait(2.0f);             // two seconds of game time
 //       check = 3;
-//       co_await WaitUntil([this] { return ball->isDone; });
+//       auto done = [this] { return ball->isDone; };  // named: never built inside co_await
+//       co_await WaitUntil(done);
 //   }
 //   ...
 //   StartRoutine(DelayPlay());
@@ -21,6 +22,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace pelmora {
@@ -83,29 +85,61 @@ class Routine {
 };
 
 namespace detail {
-struct WaitAwaiter {
-    WaitRequest request;
+// g++ 12 may run the destructor of a temporary built inside a `co_await` expression a second
+// time when the routine is destroyed while it waits. The awaiters below are made so that a
+// second destruction does no harm: the timed one owns nothing, and the condition one hands its
+// function over to the scheduler on suspension and keeps none. Callers still name any
+// lambda, Ref or other owning temporary on the line before the `co_await`.
+
+/// Game seconds, real seconds or the next frame.
+struct TimedAwaiter {
+    WaitRequest::Kind kind;
+    double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(request); }
+    void await_suspend(Routine::Handle h) {
+        WaitRequest& w = h.promise().wait;
+        w.kind = kind;
+        w.seconds = seconds;
+        w.until = nullptr;
+        w.routine = 0;
+    }
+    void await_resume() const noexcept {}
+};
+static_assert(std::is_trivially_destructible_v<TimedAwaiter>);
+
+/// A condition checked once per frame.
+struct UntilAwaiter {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) {
+        WaitRequest& w = h.promise().wait;
+        w.kind = WaitRequest::Kind::Until;
+        w.seconds = 0;
+        w.until = std::exchange(condition, nullptr);
+        w.routine = 0;
+    }
     void await_resume() const noexcept {}
 };
 }  // namespace detail
 
 /// Waits `seconds` of game time (scaled by the time scale; at least one frame).
-inline detail::WaitAwaiter Wait(double seconds) {
-    return {{WaitRequest::Kind::GameSeconds, seconds, {}, 0}};
+inline detail::TimedAwaiter Wait(double seconds) {
+    return {WaitRequest::Kind::GameSeconds, seconds};
 }
 /// Waits `seconds` of real time, whatever the time scale.
-inline detail::WaitAwaiter WaitRealtime(double seconds) {
-    return {{WaitRequest::Kind::RealSeconds, seconds, {}, 0}};
+inline detail::TimedAwaiter WaitRealtime(double seconds) {
+    return {WaitRequest::Kind::RealSeconds, seconds};
 }
 /// Waits until the next frame.
-inline detail::WaitAwaiter NextFrame() {
-    return {{WaitRequest::Kind::NextFrame, 0, {}, 0}};
+inline detail::TimedAwaiter NextFrame() {
+    return {WaitRequest::Kind::NextFrame, 0};
 }
-/// Waits until `condition` is true, checked once per frame from the next frame on.
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return {{WaitRequest::Kind::Until, 0, std::move(condition), 0}};
+/// Waits until `condition` is true, checked once per frame from the next frame on. The
+/// condition is taken by reference and copied, so no function object is built as a temporary
+/// of the caller's `co_await` expression.
+template <class F>
+inline detail::UntilAwaiter WaitUntil(const F& condition) {
+    return {std::function<bool()>(condition)};
 }
 
 }  // namespace pelmora

@@ -9,6 +9,7 @@
 
 #include "platform/color_parse.h"
 #include "platform/engine.h"
+#include "platform/json_numbers.h"
 
 namespace pelmora {
 
@@ -36,9 +37,7 @@ const char* KindOf(const json& v) {
 }
 
 bool ReadFloat(const json& v, float& out) {
-    if (!v.is_number()) return false;
-    out = v.get<float>();
-    return true;
+    return JsonFloat(v, &out);
 }
 
 bool ReadVec(const json& v, float* out, size_t minN, size_t maxN) {
@@ -108,18 +107,16 @@ class JsonReader final : public FieldVisitor {
         if (auto* j = Take(name)) {
             if (j->is_boolean())
                 v = j->get<bool>();
-            else if (j->is_number_integer() && (j->get<int>() == 0 || j->get<int>() == 1))
-                v = j->get<int>() == 1;
+            else if (int n = -1; JsonInt(*j, &n) && j->is_number_integer() && (n == 0 || n == 1))
+                v = n == 1;
             else
                 Bad(name, "true or false", *j);
         }
     }
     void Field(const char* name, int& v) override {
         if (auto* j = Take(name)) {
-            if (j->is_number_integer())
-                v = j->get<int>();
-            else if (j->is_number_float() && j->get<double>() == double(int(j->get<double>())))
-                v = int(j->get<double>());
+            if (int n = 0; JsonInt(*j, &n))
+                v = n;
             else
                 Bad(name, "a whole number", *j);
         }
@@ -168,11 +165,8 @@ class JsonReader final : public FieldVisitor {
         }
     }
     void Field(const char* name, std::vector<int>& v) override {
-        List(name, v, "a list of whole numbers", [](const json& e, int& t) {
-            if (!e.is_number_integer()) return false;
-            t = e.get<int>();
-            return true;
-        });
+        List(name, v, "a list of whole numbers",
+             [](const json& e, int& t) { return e.is_number_integer() && JsonInt(e, &t); });
     }
     void Field(const char* name, std::vector<float>& v) override {
         List(name, v, "a list of numbers", [](const json& e, float& t) { return ReadFloat(e, t); });
@@ -396,8 +390,8 @@ void ApplyPatch(BuildContext& ctx, GameObject& g, const json& patch, GameObject*
     }
     if (auto it = patch.find("rotation"); it != patch.end()) {
         Vec3 r{0, 0, 0};
-        if (it->is_number()) {
-            r.z = it->get<float>();  // a plain number turns in the 2D plane
+        if (it->is_number() && JsonFloat(*it, &r.z)) {
+            // a plain number turns in the 2D plane
             t.SetLocalRotation(Quat::Euler(r));
         } else if (ReadVec3(*it, r)) {
             t.SetLocalRotation(Quat::Euler(r));
@@ -407,8 +401,7 @@ void ApplyPatch(BuildContext& ctx, GameObject& g, const json& patch, GameObject*
     }
     if (auto it = patch.find("scale"); it != patch.end()) {
         Vec3 s = t.localScale();
-        if (it->is_number()) {
-            float f = it->get<float>();
+        if (float f = 0; it->is_number() && JsonFloat(*it, &f)) {
             t.SetLocalScale({f, f, f});
         } else if (ReadVec3(*it, s)) {
             t.SetLocalScale(s);

@@ -1,5 +1,10 @@
 #include "platform/settings.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdint>
+
 namespace pelmora {
 
 void Settings::Merge(const nlohmann::json& object) {
@@ -31,14 +36,26 @@ const nlohmann::json* Settings::Get(std::string_view name) const {
 
 int Settings::GetInt(std::string_view name, int fallback) const {
     auto* v = Get(name);
-    if (v && v->is_number()) return v->get<int>();
+    if (v && v->is_number_integer()) {
+        // Clamped: a value beyond int's range must not wrap round to a small or negative one.
+        if (v->is_number_unsigned()) return int(std::min<uint64_t>(v->get<uint64_t>(), INT_MAX));
+        return int(std::clamp<int64_t>(v->get<int64_t>(), INT_MIN, INT_MAX));
+    }
+    if (v && v->is_number()) {
+        double d = v->get<double>();
+        if (!(d == d)) return fallback;
+        return int(std::clamp(d, double(INT_MIN), double(INT_MAX)));
+    }
     if (v && v->is_boolean()) return v->get<bool>() ? 1 : 0;
     return fallback;
 }
 
 float Settings::GetFloat(std::string_view name, float fallback) const {
     auto* v = Get(name);
-    return v && v->is_number() ? v->get<float>() : fallback;
+    if (!v || !v->is_number()) return fallback;
+    double d = v->get<double>();
+    // Beyond float's range reads as the largest float rather than infinity.
+    return float(std::clamp(d, -double(FLT_MAX), double(FLT_MAX)));
 }
 
 bool Settings::GetBool(std::string_view name, bool fallback) const {

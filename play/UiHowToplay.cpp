@@ -91,10 +91,11 @@ std::string UiHowToplay::ConfirmationText() const {
 }
 
 Routine UiHowToplay::DelayForStart() {
-    co_await WaitUntil([this] {
+    auto zoomedIn = [this] {
         Camera* cam = Camera::main(engine());
         return !cam || cam->orthographicSize < 5.5f;
-    });
+    };
+    co_await WaitUntil(zoomedIn);
     StartRoutine(TextAni());
     Show(pelmoraTXT.get(), true);
     Show(Texts.get(), true);

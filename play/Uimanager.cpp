@@ -164,7 +164,8 @@ void Uimanager::OnHideSelected() {
 Routine Uimanager::NotChoiseWatchStory() {
     Ref<GameObject> label = ChildAt(showStoryInfo.get(), 0);
     if (!label) co_return;
-    co_await StepScale(&label->transform(), 5, 5, 0.01, {0.2f, 0.2f, 0.2f});
+    Routine pop = StepScale(&label->transform(), 5, 5, 0.01, {0.2f, 0.2f, 0.2f});
+    co_await pop;
     for (int i = 0; i < 10; ++i) {
         SetLabelColor(label.get(), i % 2 == 0 ? Color::Red() : Color::White());
         co_await Wait(0.1);
@@ -284,12 +285,14 @@ Routine Uimanager::OndelayTiemkey() {
     Show(startText.get(), true);
     Ref<Transform> label = startText ? &startText->transform() : nullptr;
     if (label) label->SetLocalScale({3, 3, 3});
-    co_await StepScale(label, 0, 5, 0.02, {0.2f, 0.2f, 0.2f});
+    Routine shrink = StepScale(label, 0, 5, 0.02, {0.2f, 0.2f, 0.2f});
+    co_await shrink;
     Time& clock = engine().time();
     float savedScale = clock.timeScale;
     clock.timeScale = 1;
     co_await Wait(1.2);
-    co_await StepScale(label, 0, 5, 0.02, {0.2f, 0.2f, 0.2f});
+    Routine shrinkAgain = StepScale(label, 0, 5, 0.02, {0.2f, 0.2f, 0.2f});
+    co_await shrinkAgain;
     Show(startText.get(), false);
 
     bool story = CurrentMode() == ModChose::story;

@@ -105,7 +105,8 @@ void FibaseRemod::FetchComplete(const RemoteFetchResult& result) {
 }
 
 Routine FibaseRemod::ReadDataConfig() {
-    co_await WaitUntil([this] { return isFetchComplete; });
+    auto fetched = [this] { return isFetchComplete; };
+    co_await WaitUntil(fetched);
     std::string value = provider_->GetString(idConfig);
     log().Info("----" + value);
     txxtText = value;

@@ -82,8 +82,10 @@ Routine CameraManager::SetZommCamera(float value, float post_x, float post_y, fl
     tagetzomSide = cam->orthographicSize + value;
     isZoom = true;
     Ref<Camera> watched(cam);
-    co_await WaitUntil(
-        [this, watched] { return !watched || watched->orthographicSize == tagetzomSide; });
+    auto reached = [this, watched] {
+        return !watched || watched->orthographicSize == tagetzomSide;
+    };
+    co_await WaitUntil(reached);
     isZoom = false;
 }
 
@@ -107,7 +109,8 @@ void CameraManager::DisableAnimator() {
 Routine CameraManager::Vibrate() {
     if (!istruew) co_return;
     istruew = false;
-    co_await Shake(0.025f, 0.5f);
+    Routine shake = Shake(0.025f, 0.5f);
+    co_await shake;
     co_await Wait(1.0);
     istruew = true;
 }

@@ -87,7 +87,9 @@ Routine PopIn(Ref<GameObject> object) {
 
 Routine PulseLabel(Ref<GameObject> object) {
     if (!object) co_return;
-    co_await StepScale(Ref<Transform>(&object->transform()), 3, 3, 0.01, {0.05f, 0.05f, 0.05f});
+    Ref<Transform> target(&object->transform());
+    Routine pop = StepScale(target, 3, 3, 0.01, {0.05f, 0.05f, 0.05f});
+    co_await pop;
 }
 
 }  // namespace pelmora::lv

@@ -63,10 +63,11 @@ Routine PlayerNogun::PlayGame() {
     } else if (variant == 3) {
         kit::Yaw(amin->transform(), -90);
         amin->SetTrigger("walk");
-        co_await WaitUntil([this] {
+        auto reachedEnemy = [this] {
             return !amin || !enamy ||
                    amin->transform().position().x >= enamy->transform().position().x - 1.5f;
-        });
+        };
+        co_await WaitUntil(reachedEnemy);
         kit::Fire(amin.get(), "take");
     }
 }

@@ -66,7 +66,17 @@ void PelmoraData::Awake() {
 
 void PelmoraData::Start() {
     if (duplicate_) return;
+    // Saves interrupted by a kill leave their temporary files behind; nothing reads them.
+    for (const std::string& name : engine().data().RemoveStaleTemporaries(pathFolder))
+        log().Info("PelmoraData: removed the unfinished save " + pathFolder + name);
     if (IsFirstOpen()) SetDataInfirstOpen();
+    // A balance below zero (a damaged or hand-edited store) counts, and is stored, as none.
+    PrefsStore& prefs = engine().prefs();
+    if (prefs.HasKey(PrefsKeys::COIN) && prefs.GetInt(PrefsKeys::COIN) < 0) {
+        log().Error("PelmoraData: stored " + std::string(PrefsKeys::COIN) + " " +
+                    std::to_string(prefs.GetInt(PrefsKeys::COIN)) + " is negative; set to 0");
+        prefs.SetInt(PrefsKeys::COIN, 0);
+    }
 }
 
 void PelmoraData::OnDestroy() {
@@ -153,6 +163,14 @@ bool PelmoraData::Save(const levelDataList& record, const std::string& fileName)
         log().Error("PelmoraData: no play-order file for mode " + std::to_string(int(mod)));
         return false;
     }
+    // A play-order file only ever holds levels of its own mode.
+    if (ModChose mode; ModeOfFile(fileName, &mode))
+        for (const std::string& name : record.dataLiveStory)
+            if (!IsLevelOf(mode, name)) {
+                log().Error("PelmoraData: not saving " + pathFolder + fileName + ": '" + name +
+                            "' is not a level of its mode");
+                return false;
+            }
     std::string error;
     if (!engine().data().CreateFolder(pathFolder, &error) ||
         !engine().data().WriteText(pathFolder + fileName, record.ToJson(), &error)) {
@@ -188,6 +206,7 @@ bool PelmoraData::GetDatalevel(const std::string& nameFile) {
         if (size_t dropped = before - record.dataLiveStory.size())
             log().Error("PelmoraData: play-order file " + path + ": dropped " +
                         std::to_string(dropped) + " name(s) that are not levels of its mode");
+        listMode = mode;
     }
     listLevel = std::move(record);
     return true;
@@ -243,9 +262,11 @@ std::vector<std::string> PelmoraData::ShuffledLevels(ModChose mode) {
 }
 
 void PelmoraData::UpDateDataLevel() {
-    std::string file = FileOf(mod);
+    // The list in memory is saved to its own mode's file, whatever `mod` says by now.
+    const ModChose mode = listMode;
+    std::string file = FileOf(mode);
     if (file.empty()) {
-        log().Error("PelmoraData: no play-order file for mode " + std::to_string(int(mod)));
+        log().Error("PelmoraData: no play-order file for mode " + std::to_string(int(mode)));
         return;
     }
     levelDataList kept = listLevel;
@@ -258,11 +279,11 @@ void PelmoraData::UpDateDataLevel() {
 
     // The mode's list is used up: unlock the next mode and start a new shuffle.
     PrefsStore& prefs = engine().prefs();
-    if (mod == ModChose::domino && prefs.GetInt(PrefsKeys::UNLOCKTROLL) == 0)
+    if (mode == ModChose::domino && prefs.GetInt(PrefsKeys::UNLOCKTROLL) == 0)
         prefs.SetInt(PrefsKeys::UNLOCKTROLL, 1);
-    if (mod == ModChose::story && prefs.GetInt(PrefsKeys::UNLOCKDOMINO) == 0)
+    if (mode == ModChose::story && prefs.GetInt(PrefsKeys::UNLOCKDOMINO) == 0)
         prefs.SetInt(PrefsKeys::UNLOCKDOMINO, 1);
-    listLevel.dataLiveStory = ShuffledLevels(mod);
+    listLevel.dataLiveStory = ShuffledLevels(mode);
     Save(listLevel, file);
 }
 
@@ -270,6 +291,7 @@ bool PelmoraData::RebuildOrder(ModChose mode, const std::string& why) {
     log().Error("PelmoraData: play-order file " + pathFolder + FileOf(mode) + " " + why +
                 "; writing a fresh shuffle");
     listLevel.dataLiveStory = ShuffledLevels(mode);
+    listMode = mode;
     return Save(listLevel, FileOf(mode));
 }
 
@@ -290,9 +312,13 @@ Routine PelmoraData::LoadLevelOnMainPlay(ModChose mode) {
             RebuildOrder(mode, "cannot be used");
         else if (listLevel.dataLiveStory.empty())
             RebuildOrder(mode, "holds no level");
-        co_await WaitUntil([this] { return !listLevel.dataLiveStory.empty(); });
+        auto storyListed = [this] { return !listLevel.dataLiveStory.empty(); };
+        co_await WaitUntil(storyListed);
         co_await Wait(0.15);
         fixManyToch = true;
+        // The menu may have switched mode during the wait (Play, then Domino at once): the
+        // level handed out is still one of the mode this request was made for.
+        mod = mode;
         Playlevel();
     }
     HideBannerAd();
@@ -309,6 +335,8 @@ void PelmoraData::Playlevel() {
         log().Error("PelmoraData: no level to hand out in mode " + std::to_string(int(mode)));
         return;
     }
+    // A list held for another mode is left to its own file; this mode's list is read afresh.
+    if (listMode != mode) listLevel.dataLiveStory.clear();
     if (listLevel.dataLiveStory.empty()) {
         // Only reached when the in-memory list was lost; the file (or a new shuffle) refills it.
         if (!GetDatalevel(file) || listLevel.dataLiveStory.empty())

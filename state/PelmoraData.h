@@ -46,6 +46,9 @@ class PelmoraData : public Component {
     std::vector<int> setListLevelDominoFistOpen;
 
     levelDataList listLevel;  ///< the current mode's play order, in memory
+    /// The mode `listLevel` belongs to. The class-wide `mod` may change (a menu tap) while a
+    /// list is held, so the list is always saved to and handed out for its own mode.
+    ModChose listMode = ModChose::story;
     bool fixManyToch = true;  ///< false while a level request is under way
 
     /// The catalogue: the surviving one, else one found in the scene, else a new object

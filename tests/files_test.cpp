@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pelmora {
 namespace {
@@ -76,6 +79,35 @@ TEST_F(DataFolderTest, FoldersAndExistence) {
     std::string error;
     EXPECT_FALSE(folder.CreateFolder("file", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(DataFolderTest, StaleTemporariesOfKilledWritesAreRemoved) {
+    DataFolder folder(root_);
+    ASSERT_TRUE(folder.WriteText("SaveData/StoryLv.txt", "{}"));
+    const std::string own = ".tmp." + std::to_string(::getpid()) + ".4";
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"StoryLv.txt.tmp.99999999.0", true},  // a killed process's unfinished save
+        {"prefs.db.tmp.12.345", true},
+        {"StoryLv.txt" + own, false},  // this process may be writing it right now
+        {"notes.tmp.txt", false},
+        {"Level.txt.tmp.12.x", false},
+        {"Level.txt.tmp.12", false},
+        {".tmp.1.2", false},
+    };
+    for (const Case& c : cases) std::ofstream(root_ + "/SaveData/" + c.name) << "partial";
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        if (c.removed) expected.push_back(c.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.RemoveStaleTemporaries("SaveData"), expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(folder.Exists("SaveData/" + c.name), !c.removed) << c.name;
+    EXPECT_EQ(folder.ReadText("SaveData/StoryLv.txt"), "{}");
+    EXPECT_TRUE(folder.RemoveStaleTemporaries("NoSuchFolder").empty());
 }
 
 TEST_F(DataFolderTest, PathsStayUnderTheRoot) {

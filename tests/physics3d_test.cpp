@@ -189,6 +189,40 @@ TEST(Ragdoll3D, SameStrikeGivesTheSamePoseBitForBit) {
     }
 }
 
+TEST(Ragdoll3D, AJointPosedSquareAcrossItsSwingAxisNeverTurnsTheSkeletonToNaN) {
+    // Bones frozen on every axis and driven by an animation, one joint bent to exactly 90
+    // degrees about its swing axis: the pose in which the joint's angles have no reading.
+    auto engine = MakeEngine();
+    auto bones = BuildRagdoll(*engine, {0, -3, 0});
+    for (GameObject* bone : bones) {
+        auto* rb = bone->GetComponent<Rigidbody>();
+        rb->isKinematic = false;
+        rb->constraints = RigidbodyConstraints::FreezeAll;
+    }
+    auto allFinite = [&] {
+        for (GameObject* bone : bones) {
+            Vec3 p = bone->transform().position();
+            Vec3 v = bone->GetComponent<Rigidbody>()->velocity();
+            for (float f : {p.x, p.y, p.z, v.x, v.y, v.z})
+                if (!std::isfinite(f)) return ::testing::AssertionFailure() << bone->name();
+        }
+        return ::testing::AssertionSuccess();
+    };
+    RunSeconds(*engine, 0.1);
+    GameObject* shin = bones.back();
+    for (int frame = 0; frame < 10; ++frame) {
+        shin->transform().SetLocalRotation(Quat::Euler({90, 0, 0}));
+        engine->Frame(kFrame);
+        ASSERT_TRUE(allFinite()) << "posed, frame " << frame;
+    }
+    StrikeRagdoll(bones, {-10, 5, 0});
+    for (double t = 0; t < 2.0; t += kFrame) {
+        engine->Frame(kFrame);
+        ASSERT_TRUE(allFinite()) << "struck, at " << t << " s";
+    }
+    EXPECT_LT(bones[0]->transform().position().x, -1.0f) << "the struck body still flies";
+}
+
 // ---- small scenes --------------------------------------------------------------------------
 
 GameObject* AddBall(Engine& engine, Vec3 at, float radius = 0.25f) {

@@ -73,6 +73,40 @@ Routine Outer(std::vector<std::string>* log, Engine* engine, std::shared_ptr<boo
     log->push_back("outer done");
 }
 
+enum class HeldWait { Game, Real, NextFrame, UntilOwningRef, UntilOwningShared, Nested };
+
+// Waits forever on one kind of wait while holding `token`, so that destroying the routine in
+// the middle of the wait must release everything it owns exactly once.
+Routine HoldWhileWaiting(HeldWait kind, std::shared_ptr<int> token, Ref<Host> target,
+                         std::shared_ptr<bool> alive) {
+    FrameGuard guard{std::move(alive)};
+    switch (kind) {
+        case HeldWait::Game:
+            co_await Wait(1e6);
+            break;
+        case HeldWait::Real:
+            co_await WaitRealtime(1e6);
+            break;
+        case HeldWait::NextFrame:
+            for (;;) co_await NextFrame();
+        case HeldWait::UntilOwningRef: {
+            auto never = [target, token] { return !target && *token < 0; };
+            co_await WaitUntil(never);
+            break;
+        }
+        case HeldWait::UntilOwningShared: {
+            auto never = [token] { return *token < 0; };
+            co_await WaitUntil(never);
+            break;
+        }
+        case HeldWait::Nested: {
+            Routine inner = HoldWhileWaiting(HeldWait::UntilOwningRef, token, target, nullptr);
+            co_await inner;
+            break;
+        }
+    }
+}
+
 class RoutineTest : public ::testing::Test {
   protected:
     RoutineTest() : engine(EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", 1}) {
@@ -382,6 +416,37 @@ TEST_F(RoutineTest, DelayedCallsRunInScheduleOrderAndMayReschedule) {
     engine.RunFor(0.5);
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
     EXPECT_EQ(repeats, 3);
+}
+
+}  // namespace
+}  // namespace pelmora
+
+namespace pelmora {
+namespace {
+
+TEST_F(RoutineTest, RoutineDestroyedWhileWaitingReleasesWhatItHoldsOnce) {
+    const std::pair<const char*, HeldWait> cases[] = {
+        {"game seconds", HeldWait::Game},
+        {"real seconds", HeldWait::Real},
+        {"next frame", HeldWait::NextFrame},
+        {"until, lambda owning a Ref", HeldWait::UntilOwningRef},
+        {"until, lambda owning a shared_ptr", HeldWait::UntilOwningShared},
+        {"nested routine", HeldWait::Nested},
+    };
+    for (const auto& [name, kind] : cases) {
+        Host* h = engine.CreateObject("Holder")->AddComponent<Host>();
+        auto token = std::make_shared<int>(1);
+        auto alive = std::make_shared<bool>(true);
+        h->StartRoutine(HoldWhileWaiting(kind, token, Ref<Host>(host), alive));
+        engine.RunFor(0.1);
+        ASSERT_TRUE(*alive) << name;
+        EXPECT_GT(token.use_count(), 1) << name << ": the waiting routine holds the token";
+        engine.Destroy(&h->gameObject());
+        engine.Frame(kFrame);
+        EXPECT_FALSE(*alive) << name << ": the routine's frame is freed";
+        EXPECT_EQ(token.use_count(), 1) << name << ": every copy released exactly once";
+        EXPECT_EQ(engine.routineCount(), 0u) << name;
+    }
 }
 
 }  // namespace

@@ -119,6 +119,19 @@ TEST(PrefsKeysTest, LevelEventFlagInsertsAZeroBelowTen) {
     EXPECT_EQ(PrefsKeys::ModeSuffix(ModChose(7)), "");
 }
 
+TEST_F(GameStateTest, StartClearsUnfinishedSavesAndANegativeBalance) {
+    prefs().SetInt("IS_NEW", 1);
+    prefs().SetInt("COIN", -40);
+    WriteFile("StoryLv.txt", R"({"dataLiveStory":["StoryLv2"]})");
+    const std::string orphan = "StoryLv.txt.tmp.99999999.3";
+    WriteFile(orphan, "{\"dataLi");
+    LoadScene(json::array({CatalogueObject()}));
+    engine->Frame(1.0f / 60);
+    EXPECT_EQ(prefs().GetInt("COIN"), 0);
+    EXPECT_FALSE(engine->data().Exists("/SaveData/" + orphan));
+    EXPECT_EQ(ReadFile("StoryLv.txt"), R"({"dataLiveStory":["StoryLv2"]})");
+}
+
 // ---- handing out levels ---------------------------------------------------------------------
 
 class HandOutTest : public GameStateTest {
@@ -238,6 +251,31 @@ TEST_F(HandOutTest, TwoRequestsWithinTheWaitStartOneLevel) {
     // Once the first request is through, the next one is served.
     Request(ModChose::story);
     EXPECT_EQ(Screen()->loaded.back(), "StoryLv2");
+}
+
+TEST_F(HandOutTest, AModeSwitchWhileAListIsHeldNeverWritesOneModesNamesIntoAnother) {
+    WriteFile("StoryLv.txt", R"({"dataLiveStory":["StoryLv1","StoryLv2","StoryLv3"]})");
+    WriteFile("Level.txt", R"({"dataLiveStory":["Level7","Level8","Level9"]})");
+    // Play, then Domino at once: the mode changes while the story request waits.
+    Catalogue()->StartLevelOnMainPlay(ModChose::story);
+    Run(0.05);
+    PelmoraData::mod = ModChose::domino;
+    Run(0.5);
+    EXPECT_EQ(Screen()->loaded, std::vector<std::string>{"StoryLv1"});
+    EXPECT_EQ(PelmoraData::mod, ModChose::story) << "the level being loaded is a story level";
+    EXPECT_EQ(ReadOrder("StoryLv.txt"), (std::vector<std::string>{"StoryLv2", "StoryLv3"}));
+    EXPECT_EQ(ReadOrder("Level.txt"), (std::vector<std::string>{"Level7", "Level8", "Level9"}));
+
+    // The story list is still held when the mode changes again: the next hand-out comes
+    // from the domino file and each file keeps its own names.
+    PelmoraData::mod = ModChose::domino;
+    Catalogue()->Playlevel();
+    EXPECT_EQ(Screen()->loaded.back(), "Level7");
+    EXPECT_EQ(ReadOrder("Level.txt"), (std::vector<std::string>{"Level8", "Level9"}));
+    EXPECT_EQ(ReadOrder("StoryLv.txt"), (std::vector<std::string>{"StoryLv2", "StoryLv3"}));
+    EXPECT_FALSE(engine->log().Contains("not levels of its mode"));
+    EXPECT_FALSE(engine->log().Contains("is not a level of its mode"));
+    PelmoraData::mod = ModChose::story;
 }
 
 TEST_F(HandOutTest, TheInLevelNextFlowHandsOutFromMemory) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/prefs.h"
+#include "platform/physics3d.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
 #include "play/LevelScriptTable.h"
@@ -120,6 +122,35 @@ void HashObject(uint64_t& h, const GameObject& object) {
     }
     const Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) HashObject(h, t.GetChild(i)->gameObject());
+}
+
+bool Finite(std::initializer_list<float> values) {
+    for (float f : values)
+        if (!std::isfinite(f)) return false;
+    return true;
+}
+
+// One error line for each object whose transform or body holds a NaN or an infinity: such a
+// value spreads through joints and contacts and makes builds disagree, so it is never a pass.
+void FindNonFinite(const GameObject& object, std::vector<std::string>& errors) {
+    const Transform& t = object.transform();
+    Vec3 p = t.localPosition(), s = t.localScale();
+    Quat q = t.localRotation();
+    std::string what;
+    if (!Finite({p.x, p.y, p.z})) what += " position";
+    if (!Finite({q.x, q.y, q.z, q.w})) what += " rotation";
+    if (!Finite({s.x, s.y, s.z})) what += " scale";
+    for (Rigidbody2D* body : object.GetComponents<Rigidbody2D>()) {
+        Vec2 v = body->velocity();
+        if (!Finite({v.x, v.y, body->angularVelocity()})) what += " 2D body velocity";
+    }
+    for (Rigidbody* body : object.GetComponents<Rigidbody>()) {
+        Vec3 v = body->velocity(), w = body->angularVelocity();
+        if (!Finite({v.x, v.y, v.z, w.x, w.y, w.z})) what += " 3D body velocity";
+    }
+    if (!what.empty())
+        errors.push_back("report: '" + object.path() + "' holds a NaN or infinite" + what);
+    for (int i = 0; i < t.childCount(); ++i) FindNonFinite(t.GetChild(i)->gameObject(), errors);
 }
 
 int ParseInt(const std::string& text, bool* ok) {
@@ -277,6 +308,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
     if (std::string saveError; !engine->prefs().Flush(&saveError))
         failed("progress could not be saved: " + saveError);
     for (const LogLine& line : engine->log().Errors()) r.errors.push_back(line.text);
+    for (GameObject* root : engine->roots()) FindNonFinite(*root, r.errors);
     return r;
 }
 

@@ -130,7 +130,8 @@ const std::vector<CommandRow>& Commands() {
              char* endY = nullptr;
              float x = w.size() == 3 ? std::strtof(w[1].c_str(), &endX) : 0;
              float y = w.size() == 3 ? std::strtof(w[2].c_str(), &endY) : 0;
-             if (w.size() != 3 || *endX || *endY || endX == w[1].c_str() || endY == w[2].c_str()) {
+             if (w.size() != 3 || *endX || *endY || endX == w[1].c_str() || endY == w[2].c_str() ||
+                 !std::isfinite(x) || !std::isfinite(y)) {
                  *error = "usage: tap-at X Y";
                  return false;
              }
