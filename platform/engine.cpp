@@ -5,6 +5,7 @@
 
 #include "platform/device.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/prefs.h"
 #include "platform/reference_check.h"
 #include "platform/scene_loader.h"
@@ -89,6 +90,13 @@ void Engine::SetDevice(std::unique_ptr<Device> device) {
 // ---- frame --------------------------------------------------------------------------------
 
 void Engine::Frame(float realDeltaSeconds) {
+    // A request's answer belongs to the frame after the one that sent it (or after it was
+    // given up on), never to whichever frame the wall clock reached first.
+    if (holdClockForRequests_ &&
+        !WaitForHttpRequestsInFlight(HttpOptions{}.totalTimeoutSeconds + 2))
+        log_.Error(
+            "engine: an outside request is still running past its deadline; the frame "
+            "goes on without it");
     ++time_.frameCount;
     time_.unscaledDeltaTime = realDeltaSeconds;
     time_.unscaledTime += realDeltaSeconds;

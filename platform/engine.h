@@ -1,6 +1,7 @@
 // The engine: objects, the frame loop, routines, delayed calls and scene switching.
 //
 // One frame, Engine::Frame(realDeltaSeconds), runs in this order:
+//   0. Headless runs only (SetHoldClockForRequests): wait for outside requests in flight.
 //   1. Clocks: real time advances by the frame time, game time by frame time x time scale.
 //      While the Back key is down the Back-key filter runs first; when it takes the key (a
 //      full-screen ad closing, see platform/overlays.h) the key reads up for this frame.
@@ -136,6 +137,12 @@ class Engine {
     void Frame(float realDeltaSeconds);
     /// Runs frames of `frameSeconds` until `seconds` of frame time have passed.
     void RunFor(double seconds, float frameSeconds = 1.0f / 60.0f);
+    /// Headless runs: each frame first waits, in wall time, for the outside requests in
+    /// flight (HTTP) until they answer or reach their own deadline, so an answer arrives at
+    /// the same frame in every run however fast frames go. Off by default: the window keeps
+    /// real time and never waits.
+    void SetHoldClockForRequests(bool hold) { holdClockForRequests_ = hold; }
+    bool holdsClockForRequests() const { return holdClockForRequests_; }
 
     // ---- objects ---------------------------------------------------------------------
     /// A new empty, active object at the scene root (or under `parent`).
@@ -274,6 +281,7 @@ class Engine {
     double saveRetryAt_ = 0;  // real time of the next retry while a save fails
 
     std::function<bool(Engine&)> backKeyFilter_;
+    bool holdClockForRequests_ = false;
     std::string sceneName_;
     std::string pendingScene_;
     std::shared_ptr<SceneLoadOperation> pendingAsync_;

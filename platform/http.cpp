@@ -167,6 +167,35 @@ HttpResult HttpGet(const std::string& url, const HttpOptions& options,
 
 // ---- worker ---------------------------------------------------------------------------
 
+namespace {
+
+// Worker requests whose answer has not arrived yet, across the process.
+struct InFlight {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+};
+
+InFlight& Flights() {
+    static InFlight flights;
+    return flights;
+}
+
+}  // namespace
+
+int HttpRequestsInFlight() {
+    InFlight& f = Flights();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    return f.running;
+}
+
+bool WaitForHttpRequestsInFlight(double maxSeconds) {
+    InFlight& f = Flights();
+    std::unique_lock<std::mutex> lock(f.mutex);
+    return f.changed.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                              [&] { return f.running == 0; });
+}
+
 HttpRequestWorker::~HttpRequestWorker() {
     if (state_) state_->cancel = true;
     if (thread_.joinable()) thread_.join();
@@ -177,10 +206,21 @@ bool HttpRequestWorker::Start(const std::string& url, const HttpOptions& options
     if (thread_.joinable()) thread_.join();
     busy_ = true;
     state_ = std::make_shared<State>();
+    {
+        std::lock_guard<std::mutex> lock(Flights().mutex);
+        ++Flights().running;
+    }
     thread_ = std::thread([state = state_, url, options] {
         HttpResult r = HttpGet(url, options, &state->cancel);
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->done = std::move(r);
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->done = std::move(r);
+        }
+        // Counted out only once the answer can be polled, so a frame that waited for it
+        // finds it.
+        std::lock_guard<std::mutex> lock(Flights().mutex);
+        --Flights().running;
+        Flights().changed.notify_all();
     });
     return true;
 }

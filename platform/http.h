@@ -71,6 +71,13 @@ class HttpRequestWorker {
     bool busy_ = false;
 };
 
+/// Worker requests (HttpRequestWorker) of this process whose answer has not arrived yet.
+int HttpRequestsInFlight();
+/// Blocks until no worker request is in flight, at most `maxSeconds` of wall time; true when
+/// none is left. Every request ends by its own overall deadline, so the wait is bounded by
+/// that even with a generous cap. Headless runs call it before each frame (Engine::Frame).
+bool WaitForHttpRequestsInFlight(double maxSeconds);
+
 /// What a LocalHttpServer answers.
 struct HttpReply {
     int status = 200;

@@ -38,6 +38,8 @@ void UImanagerMain::Fields(FieldVisitor& v) {
     v.Field("txtMode", txtMode);
     v.Field("btnADS", btnADS);
     v.Field("animator", animator);
+    v.Field("notice", notice, kOptional);
+    v.Field("scoresPanel", scoresPanel, kOptional);
     v.Field("isMode", isMode);
     v.Field("setNameLevel", setNameLevel);
 }
@@ -52,6 +54,7 @@ void UImanagerMain::Messages(MessageTable& t) {
     t.On("RateAPP", [this] { RateAPP(); });
     t.On("OpenSetting", [this] { OpenSetting(); });
     t.On("OpenHowPlay", [this] { OpenHowPlay(); });
+    t.On("OpenScores", [this] { OpenScores(); });
     t.On("UnlockDomino", [this] { UnlockDomino(); });
     t.On("UnlockLucky", [this] { UnlockLucky(); });
     t.On("AnimationUI", [this](const MessageTable::Arg& a) { AnimationUI(a.s); });
@@ -81,6 +84,29 @@ void UImanagerMain::Start() {
     }
     cHECKuNlOCK();
     OnValueUpdat();
+}
+
+void UImanagerMain::Update() {
+    if (PelmoraData::pendingNotice.empty()) return;
+    std::string text = std::move(PelmoraData::pendingNotice);
+    PelmoraData::pendingNotice.clear();
+    log().Info("UImanagerMain: notice \"" + text + "\"");
+    if (!notice) return;
+    notice->text = text;
+    notice->gameObject().SetActive(true);
+    StartRoutine(HideNotice());
+}
+
+Routine UImanagerMain::HideNotice() {
+    // Real time: the menu may pause game time while a panel is open.
+    co_await WaitRealtime(kNoticeSeconds);
+    if (notice) notice->gameObject().SetActive(false);
+}
+
+void UImanagerMain::OpenScores() {
+    if (!scoresPanel) return;
+    scoresPanel->SetActive(true);
+    scoresPanel->SendMessage("LoadScore", {});
 }
 
 void UImanagerMain::cHECKuNlOCK() {

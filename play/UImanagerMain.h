@@ -25,16 +25,18 @@ class UImanagerMain : public Component, public MenuKeysLink {
     /// The tutorial scene the first Play opens.
     static constexpr const char* kTutorialScene = "Story_How_Play";
 
-    Ref<Text> coinsTxt;         ///< balance label
-    Ref<Text> coinsAdd;         ///< "+N" label of added keys
-    Ref<GameObject> gift;       ///< the free-key gift
-    Ref<Button> btnStory;       ///< story mode
-    Ref<Button> btnDominoMod;   ///< domino mode ("Physics")
-    Ref<Button> btnStupid;      ///< troll mode ("Lucky")
-    Ref<Button> btnPlaySelect;  ///< opens the level-select list
-    Ref<Text> txtMode;          ///< the chosen mode's name
-    Ref<GameObject> btnADS;     ///< watch an ad for keys
-    Ref<Animator> animator;     ///< the menu's animator
+    Ref<Text> coinsTxt;           ///< balance label
+    Ref<Text> coinsAdd;           ///< "+N" label of added keys
+    Ref<GameObject> gift;         ///< the free-key gift
+    Ref<Button> btnStory;         ///< story mode
+    Ref<Button> btnDominoMod;     ///< domino mode ("Physics")
+    Ref<Button> btnStupid;        ///< troll mode ("Lucky")
+    Ref<Button> btnPlaySelect;    ///< opens the level-select list
+    Ref<Text> txtMode;            ///< the chosen mode's name
+    Ref<GameObject> btnADS;       ///< watch an ad for keys
+    Ref<Animator> animator;       ///< the menu's animator
+    Ref<Text> notice;             ///< short notice (no level of a mode can be loaded); optional
+    Ref<GameObject> scoresPanel;  ///< the scores panel (its RankScore); optional
     ModChose isMode = ModChose::story;
     std::string setNameLevel;  ///< the chosen mode's display name
 
@@ -43,6 +45,10 @@ class UImanagerMain : public Component, public MenuKeysLink {
     void Messages(MessageTable& t) override;
     void Awake() override;
     void Start() override;
+    /// Shows the catalogue's pending notice, once, for kNoticeSeconds of real time.
+    void Update() override;
+    static constexpr float kNoticeSeconds = 2.5f;
+    Routine HideNotice();
     void OnDestroy() override;
 
     /// Unlocks the buttons of the modes the stored keys unlock, then sets their badges.
@@ -68,6 +74,8 @@ class UImanagerMain : public Component, public MenuKeysLink {
     void RateAPP();
     void OpenSetting();
     void OpenHowPlay();
+    /// Opens the scores panel and has its RankScore fill it, sign in and report.
+    void OpenScores();
     void UnlockDomino();
     void UnlockLucky();
     /// Resets the menu animator's triggers, then fires `trigger`.

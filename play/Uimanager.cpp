@@ -321,6 +321,11 @@ void Uimanager::UpdatValue() {
 
 void Uimanager::OnNeckLevel() {
     if (engine().prefs().GetInt(PrefsKeys::COIN) < 5) return;
+    // No level of this mode loads: the catalogue tells the player and goes home, keys kept.
+    if (NoLevelToLoad(engine())) {
+        PlayNextLevel(engine());
+        return;
+    }
     SetInteractable(bntWin.get(), false);
     StartRoutine(DelayShowbtn());
     if (auto* coins = gameObject().GetComponent<AddCoin>())
@@ -336,11 +341,18 @@ Routine Uimanager::DelayShowbtn() {
 
 void Uimanager::DelayOnNext() {
     if (auto* ads = FindLink<AdsLink>(engine())) ads->HideBanner();
-    if (!PlayNextLevel(engine()))
+    if (!CatalogueExists(engine()))
         log().Error("Uimanager: no level catalogue to hand out the next level");
+    else
+        PlayNextLevel(engine());
 }
 
 void Uimanager::WatchADStoNext() {
+    // A video for a next level that cannot load would cost the player for nothing.
+    if (NoLevelToLoad(engine())) {
+        PlayNextLevel(engine());
+        return;
+    }
     if (auto* ads = FindLink<AdsLink>(engine())) ads->OnGetReward("rewarContinuelevel");
 }
 

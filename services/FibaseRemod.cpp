@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
 #include "seams/ShellLinks.h"
 #include "seams/Telemetry.h"
 #include "state/PelmoraData.h"
@@ -147,9 +148,10 @@ Routine FibaseRemod::ReadDataConfig() {
 }
 
 void FibaseRemod::SetLabel() {
-    // The label widget shows `txxtText` once the UI module provides text labels; until then
-    // the text is kept on the component for the log and the tests.
-    if (txxt) txxt->SendMessage("SetText", MessageTable::Arg{0, 0, txxtText});
+    // The diagnostics label is the Text widget on `txxt` (or its first child that has one);
+    // the text is also kept on the component for the log and the tests.
+    if (!txxt) return;
+    if (Text* label = txxt->GetComponentInChildren<Text>(true)) label->text = txxtText;
 }
 
 void FibaseRemod::OnshowRate() {

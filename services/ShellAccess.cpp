@@ -27,8 +27,11 @@ void AddCatalogue(GameObject& object) {
 
 bool PlayNextLevel(Engine&) {
     if (!PelmoraData::instance) return false;
-    PelmoraData::instance->Playlevel();
-    return true;
+    return PelmoraData::instance->Playlevel();
+}
+
+bool NoLevelToLoad(const Engine&) {
+    return PelmoraData::instance && !PelmoraData::instance->HasLoadableLevel(PelmoraData::mod);
 }
 
 std::optional<LevelTuning> RemoteTuning(const Engine&) {

@@ -30,8 +30,12 @@ void SetCurrentMode(ModChose mode);
 bool CurrentIsSelect();
 /// Adds a catalogue component to `object` (a level scene opened on its own).
 void AddCatalogue(GameObject& object);
-/// Hands out and loads the next level of the current mode; false without a catalogue.
+/// Hands out and loads the next level of the current mode; false without a catalogue or when
+/// no level of the mode can be loaded (the player is then sent to the menu with a notice).
 bool PlayNextLevel(Engine& engine);
+/// True when a catalogue exists and no level of the current mode can be loaded: the way on
+/// must then charge nothing.
+bool NoLevelToLoad(const Engine& engine);
 
 /// The current remote record, or nothing when no remote configuration object exists.
 std::optional<LevelTuning> RemoteTuning(const Engine& engine);

@@ -6,6 +6,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
+#include "seams/ShellLinks.h"
 #include "seams/Telemetry.h"
 #include "state/PrefsKeys.h"
 
@@ -14,6 +15,7 @@ namespace pelmora {
 Ref<PelmoraData> PelmoraData::instance;
 ModChose PelmoraData::mod = ModChose::story;
 bool PelmoraData::isSelect = false;
+std::string PelmoraData::pendingNotice;
 
 namespace {
 
@@ -303,6 +305,12 @@ Routine PelmoraData::LoadLevelOnMainPlay(ModChose mode) {
             HideBannerAd();
             co_return;
         }
+        if (!HasLoadableLevel(mode)) {
+            // Nothing of this mode is in the content: the order is left alone.
+            NoLevelToPlay(mode);
+            HideBannerAd();
+            co_return;
+        }
         fixManyToch = false;
         listLevel.dataLiveStory.clear();
         mod = mode;
@@ -328,12 +336,35 @@ void PelmoraData::StartLevelOnMainPlay(ModChose mode) {
     StartRoutine(LoadLevelOnMainPlay(mode));
 }
 
-void PelmoraData::Playlevel() {
+bool PelmoraData::HasLoadableLevel(ModChose mode) const {
+    std::string prefix = PrefixOf(mode);
+    if (prefix.empty()) return false;
+    for (int n = 1; n <= CountOf(mode); ++n)
+        if (engine().SceneExists(prefix + std::to_string(n))) return true;
+    return false;
+}
+
+void PelmoraData::NoLevelToPlay(ModChose mode) {
+    log().Error("PelmoraData: no level of mode " + std::to_string(int(mode)) +
+                " can be loaded: scene '" + PrefixOf(mode) + "1' to '" + PrefixOf(mode) +
+                std::to_string(CountOf(mode)) +
+                "' does not exist (content/scenes/); the player is sent back to the menu");
+    pendingNotice = kNoLevelNotice;
+    if (engine().activeSceneName() != "Main") engine().LoadScene("Main");
+}
+
+bool PelmoraData::Playlevel() {
     ModChose mode = mod;
     std::string file = FileOf(mode);
     if (file.empty()) {
         log().Error("PelmoraData: no level to hand out in mode " + std::to_string(int(mode)));
-        return;
+        return false;
+    }
+    // Checked before anything is taken from the order (or charged by the caller): a mode
+    // with no scene at all would otherwise lose its whole order one retry at a time.
+    if (!HasLoadableLevel(mode)) {
+        NoLevelToPlay(mode);
+        return false;
     }
     // A list held for another mode is left to its own file; this mode's list is read afresh.
     if (listMode != mode) listLevel.dataLiveStory.clear();
@@ -342,8 +373,18 @@ void PelmoraData::Playlevel() {
         if (!GetDatalevel(file) || listLevel.dataLiveStory.empty())
             RebuildOrder(mode, "holds no level");
     }
-    std::string sceneName = listLevel.dataLiveStory.front();
-    listLevel.dataLiveStory.erase(listLevel.dataLiveStory.begin());
+    // Names whose scene this build lacks are passed over, so the player is offered the next
+    // level that loads. A list used up by skipping is refilled with a fresh shuffle, which
+    // holds a loadable level (checked above), so the loop ends.
+    std::string sceneName;
+    for (;;) {
+        sceneName = listLevel.dataLiveStory.front();
+        listLevel.dataLiveStory.erase(listLevel.dataLiveStory.begin());
+        if (engine().SceneExists(sceneName)) break;
+        log().Error("PelmoraData: scene '" + sceneName + "' does not exist (content/scenes/" +
+                    sceneName + ".json); skipped in the play order");
+        if (listLevel.dataLiveStory.empty()) UpDateDataLevel();
+    }
     UpDateDataLevel();
     StartLoading(sceneName);
 
@@ -353,13 +394,14 @@ void PelmoraData::Playlevel() {
     prefs.SetInt(key, n);
     if (mode == ModChose::domino && n > countStoryLevelDomino + 1) {
         LogAnalyticsEvent(engine(), "PlayGain", "DominoAgain", std::to_string(n));
-        return;
+        return true;
     }
     if (mode == ModChose::story && n > countStoryLevel + 1) {
         LogAnalyticsEvent(engine(), "PlayGain", "storyAgain", std::to_string(n));
-        return;
+        return true;
     }
     TrackAnalyticsOnce(engine(), PrefsKeys::LevelEventFlag(mode, n));
+    return true;
 }
 
 void PelmoraData::StartLoading(const std::string& sceneName) {
@@ -378,7 +420,9 @@ void PelmoraData::StartLoading(const std::string& sceneName) {
 }
 
 void PelmoraData::HideBannerAd() {
-    // The ad manager hides its banner here once it exists; until then there is no banner.
+    // A menu banner must not stay over the loading screen and the level. Before the ad
+    // manager exists there is no banner to hide.
+    if (auto* ads = FindLink<AdsLink>(engine())) ads->HideBanner();
 }
 
 }  // namespace pelmora

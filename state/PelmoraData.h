@@ -92,7 +92,17 @@ class PelmoraData : public Component {
     /// Starts LoadLevelOnMainPlay(mode) on this component.
     void StartLevelOnMainPlay(ModChose mode);
     /// Hands out and loads the next level of the current mode and counts it for analytics.
-    void Playlevel();
+    /// Names whose scene is not in the content are skipped (each with one logged error) and
+    /// the next existing level is handed out. When no level of the mode can be loaded nothing
+    /// is taken from the order, the player gets a notice on the menu and is sent back to it;
+    /// the result is then false.
+    bool Playlevel();
+    /// True when at least one level scene of `mode` is in the content.
+    bool HasLoadableLevel(ModChose mode) const;
+    /// The notice the main menu shows once (then clears): set when a request found no level
+    /// of its mode that can be loaded; empty otherwise.
+    static std::string pendingNotice;
+    static inline const std::string kNoLevelNotice = "No level of this mode can be played yet";
 
     /// The scene name prefix and level count of `mode`; {"", 0} outside the three modes.
     static std::string PrefixOf(ModChose mode);
@@ -107,6 +117,7 @@ class PelmoraData : public Component {
     bool RebuildOrder(ModChose mode, const std::string& why);
     void StartLoading(const std::string& sceneName);
     void HideBannerAd();
+    void NoLevelToPlay(ModChose mode);
 
     bool duplicate_ = false;
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -34,7 +35,29 @@ class RecordingLoadingLevel : public Component {
 };
 
 class GameStateTest : public ::testing::Test {
+  public:
+    /// A content folder with an empty scene for every level of the three modes (made once per
+    /// process), for tests about the play orders rather than about the levels' content.
+    static std::string EveryLevelContent() {
+        static const std::string dir = [] {
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "pelmora-levels-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) return std::string();
+            std::filesystem::create_directories(pattern + "/scenes");
+            for (auto [prefix, count] : {std::pair{"StoryLv", 60}, {"TrollLv", 11}, {"Level", 40}})
+                for (int n = 1; n <= count; ++n) {
+                    std::string name = prefix + std::to_string(n);
+                    std::ofstream(pattern + "/scenes/" + name + ".json")
+                        << nlohmann::json{{"name", name}, {"objects", nlohmann::json::array()}};
+                }
+            return pattern;
+        }();
+        return dir;
+    }
+
   protected:
+    /// The content folder of the next MakeEngine; empty: the game's own content.
+    std::string contentDir;
     void SetUp() override { MakeEngine(); }
     void TearDown() override {
         engine.reset();
@@ -57,8 +80,8 @@ class GameStateTest : public ::testing::Test {
         std::string pattern = (base / "pelmora-state-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        engine = std::make_unique<Engine>(
-            EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", seed});
+        engine = std::make_unique<Engine>(EngineConfig{
+            contentDir.empty() ? std::string(PELMORA_SOURCE_DIR) + "/content" : contentDir, seed});
         engine->log().SetEcho(false);
         RegisterPlatformComponents(engine->registry());
         RegisterStateComponents(engine->registry());

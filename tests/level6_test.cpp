@@ -7,6 +7,7 @@
 #include "levels/story/Story6.h"
 #include "platform/engine.h"
 #include "platform/render.h"
+#include "stage/Thangmay.h"
 #include "tests/level_app_fixture.h"
 
 namespace pelmora {
@@ -49,6 +50,21 @@ TEST_F(Level6, SceneCheckDecidesShaftAndFartLoop) {
         EXPECT_EQ(Story6::instance->check, c.check) << "the script never moves check";
         CloseLevel();
     }
+}
+
+// The lift's Thangmay reaches the script through its link: the end of the lift animation
+// starts the scrolling shaft and the fart loop, as a scene value of 1 does.
+TEST_F(Level6, TheLiftsAnimationEndSetsCheck) {
+    Open();
+    GameObject* lift = engine->Find("thangmay");
+    ASSERT_NE(lift, nullptr);
+    auto* thangmay = lift->AddComponent<Thangmay>();
+    thangmay->OnEndAnimation();
+    EXPECT_EQ(Story6::instance->check, 1);
+    engine->RunFor(26);
+    EXPECT_EQ(FartPuffs(), 4);
+    EXPECT_GT(ShaftOffset().y, 0);
+    CloseLevel();
 }
 
 }  // namespace

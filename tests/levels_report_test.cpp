@@ -114,7 +114,7 @@ TEST(LevelReport, SelectionOfMissingScenes) {
     EXPECT_NE(missing.errors[0].find("StoryLv999"), std::string::npos);
     EXPECT_FALSE(missing.ok());
 
-    // A whole mode without scenes is an empty, successful report.
+    // A whole mode without scenes says so and fails: an empty success hides a wrong mode.
     std::string empty =
         (std::filesystem::temp_directory_path() / "pelmora-noscenes-XXXXXX").string();
     ASSERT_NE(::mkdtemp(empty.data()), nullptr);
@@ -123,7 +123,11 @@ TEST(LevelReport, SelectionOfMissingScenes) {
     o.level = 0;
     LevelReport none = RunLevelReport(o);
     EXPECT_TRUE(none.levels.empty());
-    EXPECT_TRUE(none.ok());
+    ASSERT_EQ(none.errors.size(), 1u);
+    EXPECT_NE(none.errors[0].find("no " + std::string(ModeName(*o.mode)) + " level scenes"),
+              std::string::npos)
+        << none.errors[0];
+    EXPECT_FALSE(none.ok());
     std::filesystem::remove_all(empty);
 }
 

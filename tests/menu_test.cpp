@@ -77,20 +77,32 @@ TEST_F(MainMenu, SetModeCodesChooseStoryDominoAndTroll) {
     EXPECT_EQ(Menu()->isMode, ModChose::story) << "an unknown code keeps the mode";
 }
 
-TEST_F(MainMenu, TrollPlayAfterSetModeThreeStartsATrollLevel) {
+// The content has no troll scene yet: Play in troll mode starts nothing, takes nothing from
+// the troll order, and tells the player on the menu instead of a silent dead tap.
+TEST_F(MainMenu, TrollPlayWithNoTrollSceneShowsANoticeAndKeepsTheOrder) {
     Boot();
     Run(2.5);
     prefs().SetInt("first_open", 1);
     prefs().SetInt("UNLOCKTROLL", 1);
+    prefs().SetInt("COIN", 12);
     LoadNow("Main");
     Run(0.1);
+    std::string before = engine->data().ReadText("/SaveData/TrollLv.txt").value_or("");
+    ASSERT_FALSE(before.empty());
     ASSERT_TRUE(Tap("Canvas/Lucky"));
     EXPECT_EQ(Menu()->isMode, ModChose::troll);
     ASSERT_TRUE(Tap("Canvas/Play"));
     Run(0.5);
-    EXPECT_EQ(prefs().GetInt("_troll"), 1);
-    EXPECT_FALSE(prefs().HasKey("_story"));
-    EXPECT_EQ(PelmoraData::mod, ModChose::troll);
+    EXPECT_EQ(engine->activeSceneName(), "Main");
+    EXPECT_FALSE(prefs().HasKey("_troll"));
+    EXPECT_EQ(prefs().GetInt("COIN"), 12);
+    EXPECT_EQ(engine->data().ReadText("/SaveData/TrollLv.txt").value_or(""), before);
+    ASSERT_TRUE(Menu()->notice);
+    GameObject* notice = &Menu()->notice->gameObject();
+    EXPECT_TRUE(notice->activeInHierarchy());
+    EXPECT_EQ(Menu()->notice->text, PelmoraData::kNoLevelNotice);
+    Run(3);
+    EXPECT_FALSE(notice->activeInHierarchy()) << "the notice is short";
 }
 
 TEST_F(MainMenu, LockedModesShowTheirLockUntilTheStoredKeyUnlocksThem) {

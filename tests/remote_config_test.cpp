@@ -3,6 +3,7 @@
 // and a table of hostile documents that must leave a sound record.
 #include "game_state_fixture.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 #include "services/FibaseRemod.h"
 
 namespace pelmora::testing {
@@ -54,6 +55,23 @@ TEST_F(RemoteConfigTest, FirstArrivalSetsTheBalanceOnceAndLaterStartsLeaveIt) {
     Run(0.2);
     EXPECT_EQ(Remote().dataConfig.coinFirtOpen, 99);
     EXPECT_EQ(prefs().GetInt("COIN"), 12);
+}
+
+// The diagnostics label is a Text widget in the scene: it shows the read document and the two
+// figures appended after it.
+TEST_F(RemoteConfigTest, TheDiagnosticsLabelShowsTheDocument) {
+    prefs().SetInt("IS_NEW", 1);
+    engine->settings().Set("remoteConfigFile", file);
+    ASSERT_TRUE(engine->data().WriteText(file, R"({"coinFirtOpen":40,"timeShowAd":30})"));
+    LoadScene(json::array(
+        {CatalogueObject(),
+         {{"name", "Label"}, {"components", {{{"type", "UiRect"}}, {{"type", "Text"}}}}},
+         {{"name", "Remote"}, {"components", {{{"type", "FibaseRemod"}, {"txxt", "Label"}}}}}}));
+    Run(0.2);
+    GameObject* label = engine->Find("Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<Text>()->text, Remote().txxtText);
+    EXPECT_TRUE(Remote().txxtText.ends_with(" |30 |40")) << Remote().txxtText;
 }
 
 TEST_F(RemoteConfigTest, TheStoryOpeningIsHandedOverOnlyWhenLongerThanFive) {

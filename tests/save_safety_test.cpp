@@ -409,7 +409,7 @@ TEST_F(SimSaveTest, ASessionWhoseSavesFailExitsNonZeroAndLosesNothingSaved) {
 
 // The real thing on a tiny file system, where the machine lets a test mount one.
 TEST_F(SimSaveTest, AFullDiskIsAFailedSessionNotALostOne) {
-    if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") != 0)
+    if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
     mounted_ = true;
     SimResult first = FirstSession();

@@ -137,6 +137,8 @@ TEST_F(GameStateTest, StartClearsUnfinishedSavesAndANegativeBalance) {
 class HandOutTest : public GameStateTest {
   protected:
     void SetUp() override {
+        contentDir = EveryLevelContent();
+        ASSERT_FALSE(contentDir.empty());
         GameStateTest::SetUp();
         prefs().SetInt("IS_NEW", 1);
         prefs().SetInt("COIN", 33);
@@ -169,7 +171,8 @@ TEST_F(HandOutTest, WithoutALoadingScreenTheSceneIsLoadedDirectly) {
     ASSERT_EQ(Screen(), nullptr);
     WriteFile("TrollLv.txt", R"({"dataLiveStory":["TrollLv2","TrollLv5"]})");
     Request(ModChose::troll);
-    EXPECT_TRUE(engine->log().Contains("scene 'TrollLv2' does not exist"));
+    Run(0.2);
+    EXPECT_EQ(engine->activeSceneName(), "TrollLv2");
     EXPECT_EQ(prefs().GetInt("_troll"), 1);
 }
 

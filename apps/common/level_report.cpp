@@ -13,8 +13,8 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
-#include "platform/prefs.h"
 #include "platform/physics3d.h"
+#include "platform/prefs.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
 #include "play/LevelScriptTable.h"
@@ -339,6 +339,12 @@ LevelReport RunLevelReport(const LevelReportOptions& options) {
                 levels.push_back(options.level);
         } else {
             levels = LevelsIn(content, mode);
+            // A mode asked for by name with nothing to play is a failed report, not an
+            // empty success.
+            if (levels.empty() && options.mode)
+                report.errors.push_back(std::string("report: no ") + ModeName(mode) +
+                                        " level scenes (" + LevelSceneName(mode, 1) + " ...) in " +
+                                        content.dir());
         }
         for (int level : levels) {
             std::vector<int> variants = options.variant != 0 ? std::vector<int>{options.variant}

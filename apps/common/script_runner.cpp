@@ -5,6 +5,7 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/leaderboards.h"
 #include "platform/overlays.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
@@ -49,6 +50,12 @@ const std::vector<ConditionRow>& Conditions() {
         {"scene", [](Engine& e, const std::string& a) { return e.activeSceneName() == a; }},
         {"log", [](Engine& e, const std::string& a) { return e.log().Contains(a); }},
         {"active", [](Engine& e, const std::string& a) { return e.Find(a) != nullptr; }},
+        {"overlay",
+         [](Engine& e, const std::string& a) {
+             // "leaderboard", "ad", "video", "consent" or "none": what covers the game now.
+             const char* names[] = {"none", "ad", "video", "consent", "leaderboard"};
+             return a == names[int(TopOverlay(e).kind)];
+         }},
         {"verdict",
          [](Engine&, const std::string&) {
              return Uimanager::instance && Uimanager::instance->verdictShown();
@@ -186,6 +193,15 @@ const std::vector<CommandRow>& Commands() {
          [](ScriptRunner& r, const std::vector<std::string>&, std::string*) {
              for (auto& e : r.engine().prefs().Entries())
                  r.out() << e.key << " = " << e.ValueText() << "\n";
+             r.out().flush();
+             return true;
+         }},
+        {"leaderboard", "leaderboard",
+         [](ScriptRunner& r, const std::vector<std::string>&, std::string*) {
+             // What the leaderboard screen lists: one "board player score #rank" line a row.
+             for (const LeaderboardRow& row : LocalLeaderboardService::Get(r.engine()).Rows())
+                 r.out() << "board " << row.boardId << " " << row.player << " " << row.score << " #"
+                         << row.rank << "\n";
              r.out().flush();
              return true;
          }},

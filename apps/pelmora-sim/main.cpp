@@ -140,7 +140,13 @@ std::unique_ptr<Engine> MakeEngine(const Args& a, bool freshData) {
     }
     std::string error;
     auto engine = CreateEngine(o, &error);
-    if (!engine) std::fprintf(stderr, "pelmora-sim: %s\n", error.c_str());
+    if (!engine) {
+        std::fprintf(stderr, "pelmora-sim: %s\n", error.c_str());
+        return engine;
+    }
+    // Frames here run far faster than the wall clock: a request in flight holds the frame
+    // clock, so a server's answer arrives at the same frame in every run.
+    engine->SetHoldClockForRequests(true);
     return engine;
 }
 

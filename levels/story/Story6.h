@@ -3,18 +3,20 @@
 // Two men ride a lift; one keeps farting, the other loses his temper. The opening starts the
 // ride and the fart loop, then opens the choice; Play has the annoyed one punch and kick the
 // farter to death. The shaft texture scrolls and the fart repeats only while `check` is 1,
-// a value only the scene can give (the script never sets it).
+// a value the scene gives or the lift's Thangmay sets at the end of its animation (the script
+// itself never sets it).
 #pragma once
 
 #include <string>
 
 #include "platform/engine.h"
+#include "seams/StageLinks.h"
 
 namespace pelmora {
 
 class Playerlv3;
 
-class Story6 : public Component {
+class Story6 : public Component, public LiftStoryLink {
   public:
     /// The level's script, set when it is created.
     static Ref<Story6> instance;
@@ -37,6 +39,9 @@ class Story6 : public Component {
     void Awake() override;
     void Start() override;
     void Update() override;
+
+    /// The lift's animation is over (Thangmay): sets `check`.
+    void SetCheck(int value) override { check = value; }
 
     /// Starts the play phase.
     void Play();
