@@ -65,6 +65,12 @@ enum class WordIDs : int {
     Unlockphysicmode = 51,
     Unlockluckymode = 52,
     Leaderboardsid = 54,
+    UI_LEVEL_FirstToDie = 55,
+    UI_LEVEL_YourPick = 56,
+    UI_LEVEL_Nobody = 57,
+    MAIN_MENU_Sound = 58,
+    MAIN_MENU_PhysicsLocked = 59,
+    MAIN_MENU_LuckyLocked = 60,
 };
 
 /// A text id with its name as spelled in the enum.
@@ -74,7 +80,7 @@ struct WordName {
 };
 
 /// Every text id, in declaration order.
-inline constexpr std::array<WordName, 48> kWordIDs{{
+inline constexpr std::array<WordName, 54> kWordIDs{{
     {WordIDs::LOADING, "LOADING"},
     {WordIDs::WatchstoryID, "WatchstoryID"},
     {WordIDs::PelmoraID, "PelmoraID"},
@@ -123,6 +129,12 @@ inline constexpr std::array<WordName, 48> kWordIDs{{
     {WordIDs::Unlockphysicmode, "Unlockphysicmode"},
     {WordIDs::Unlockluckymode, "Unlockluckymode"},
     {WordIDs::Leaderboardsid, "Leaderboardsid"},
+    {WordIDs::UI_LEVEL_FirstToDie, "UI_LEVEL_FirstToDie"},
+    {WordIDs::UI_LEVEL_YourPick, "UI_LEVEL_YourPick"},
+    {WordIDs::UI_LEVEL_Nobody, "UI_LEVEL_Nobody"},
+    {WordIDs::MAIN_MENU_Sound, "MAIN_MENU_Sound"},
+    {WordIDs::MAIN_MENU_PhysicsLocked, "MAIN_MENU_PhysicsLocked"},
+    {WordIDs::MAIN_MENU_LuckyLocked, "MAIN_MENU_LuckyLocked"},
 }};
 
 /// Position of `id` in kWordIDs; nullopt for a value outside the enum.
