@@ -201,14 +201,15 @@ void UImanagerMain::RateAPP() {
 }
 
 void UImanagerMain::ShowLockedReason(WordIDs reason) {
-    GameObject* info = engine().Find("Canvas/LockedInfo");
+    GameObject* info = engine().FindIncludingInactive("Canvas/LockedInfo");
     if (!info) return;
     if (info->transform().childCount() > 0)
         if (auto* text = info->transform().GetChild(0)->gameObject().GetComponent<Text>())
             text->text = Localization::Of(engine()).Text(reason);
     info->SetActive(true);
     Invoke("HideLockedReason", 2.5f, [this] {
-        if (GameObject* i = engine().Find("Canvas/LockedInfo")) i->SetActive(false);
+        if (GameObject* i = engine().FindIncludingInactive("Canvas/LockedInfo"))
+            i->SetActive(false);
     });
 }
 
