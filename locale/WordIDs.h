@@ -67,6 +67,12 @@ enum class WordIDs : int {
     Leaderboardsid = 54,
     MESS_LV_2_forgot = 55,
     MESS_LV_2_done = 56,
+    UI_LEVEL_FirstToDie = 57,
+    UI_LEVEL_YourPick = 58,
+    UI_LEVEL_Nobody = 59,
+    MAIN_MENU_Sound = 60,
+    MAIN_MENU_PhysicsLocked = 61,
+    MAIN_MENU_LuckyLocked = 62,
 };
 
 /// A text id with its name as spelled in the enum.
@@ -76,7 +82,7 @@ struct WordName {
 };
 
 /// Every text id, in declaration order.
-inline constexpr std::array<WordName, 50> kWordIDs{{
+inline constexpr std::array<WordName, 56> kWordIDs{{
     {WordIDs::LOADING, "LOADING"},
     {WordIDs::WatchstoryID, "WatchstoryID"},
     {WordIDs::PelmoraID, "PelmoraID"},
@@ -127,6 +133,12 @@ inline constexpr std::array<WordName, 50> kWordIDs{{
     {WordIDs::Leaderboardsid, "Leaderboardsid"},
     {WordIDs::MESS_LV_2_forgot, "MESS_LV_2_forgot"},
     {WordIDs::MESS_LV_2_done, "MESS_LV_2_done"},
+    {WordIDs::UI_LEVEL_FirstToDie, "UI_LEVEL_FirstToDie"},
+    {WordIDs::UI_LEVEL_YourPick, "UI_LEVEL_YourPick"},
+    {WordIDs::UI_LEVEL_Nobody, "UI_LEVEL_Nobody"},
+    {WordIDs::MAIN_MENU_Sound, "MAIN_MENU_Sound"},
+    {WordIDs::MAIN_MENU_PhysicsLocked, "MAIN_MENU_PhysicsLocked"},
+    {WordIDs::MAIN_MENU_LuckyLocked, "MAIN_MENU_LuckyLocked"},
 }};
 
 /// Position of `id` in kWordIDs; nullopt for a value outside the enum.

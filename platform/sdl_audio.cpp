@@ -33,7 +33,9 @@ SynthKind SynthKindOf(const std::string& clip) {
     if (Has(s, "music") || Has(s, "bgm") || Has(s, "theme") || Has(s, "song") || Has(s, "story") ||
         Has(s, "loop"))
         return SynthKind::Music;
-    if (Has(s, "win") || Has(s, "cheer") || Has(s, "clap") || Has(s, "yeah") || Has(s, "victory"))
+    if (Has(s, "win") || Has(s, "victory")) return SynthKind::Jingle;
+    if (Has(s, "lost") || Has(s, "lose") || Has(s, "fail")) return SynthKind::Lose;
+    if (Has(s, "cheer") || Has(s, "clap") || Has(s, "yeah") || Has(s, "victory"))
         return SynthKind::Cheer;
     if (Has(s, "combo") || Has(s, "coin") || Has(s, "key") || Has(s, "chime") || Has(s, "bell") ||
         Has(s, "star") || Has(s, "reward"))
@@ -130,6 +132,12 @@ void SdlAudio::OnPlay(const AudioSource& source, const std::string& clip, bool o
             break;
         case SynthKind::Cheer:
             v->length = 2.2;
+            break;
+        case SynthKind::Jingle:
+            v->length = 1.1;
+            break;
+        case SynthKind::Lose:
+            v->length = 1.6;
             break;
         case SynthKind::Chime:
             v->length = 0.9;
@@ -238,6 +246,38 @@ float SdlAudio::Sample(Voice& v) {
             s = env * (0.5f * v.lowpass + yay * float(0.5 + 0.5 * std::sin(t * 9)));
             break;
         }
+        case SynthKind::Jingle: {
+            // Four quick rising notes and a held top note: do, mi, sol, do'.
+            static const int kNotes[4] = {0, 4, 7, 12};
+            int step = std::min(3, int(t / 0.11));
+            float f = Midi(float(72 + kNotes[step])) * p;
+            v.phase += kTau * f * dt;
+            double local = t - step * 0.11;
+            double decay = step == 3 ? 2.5 : 9.0;
+            float env = float(std::exp(-local * decay)) * float(std::min(1.0, local * 500));
+            double ph = std::fmod(v.phase / kTau, 1.0);
+            float square = ph < 0.5 ? 1.0f : -1.0f;
+            s = env * (0.45f * float(std::sin(v.phase)) + 0.15f * square +
+                       0.15f * float(std::sin(2 * v.phase)));
+            break;
+        }
+        case SynthKind::Lose: {
+            // Three falling notes and a long one that sags and wobbles: the failure phrase.
+            static const int kNotes[4] = {0, -1, -2, -3};
+            int step = std::min(3, int(t / 0.3));
+            double local = t - step * 0.3;
+            double bend = step == 3 ? -1.5 * std::min(1.0, local / 0.7) : 0;
+            double wobble = step == 3 ? 0.25 * std::sin(local * kTau * 6) : 0;
+            float f = Midi(float(62 + kNotes[step]) + float(bend + wobble)) * p;
+            v.phase += kTau * f * dt;
+            double hold = step == 3 ? 0.7 : 0.26;
+            float env = float(std::min(1.0, local * 60)) *
+                        float(local < hold ? 1.0 : std::max(0.0, 1.0 - (local - hold) * 12));
+            double ph = std::fmod(v.phase / kTau, 1.0);
+            float saw = float(2 * ph - 1);
+            s = env * (0.35f * saw + 0.3f * float(std::sin(v.phase)));
+            break;
+        }
         case SynthKind::Boom: {
             float n = noise();
             v.lowpass += 0.04f * (n - v.lowpass);
@@ -303,6 +343,24 @@ float SdlAudio::Sample(Voice& v) {
     return s;
 }
 
+// Per-patch level in the mix: music sits well under the effects, so a blast, a cue or a tap
+// stands out over it; the blast gets the most.
+float SdlAudio::MixGain(SynthKind kind) {
+    switch (kind) {
+        case SynthKind::Music:
+        case SynthKind::Hum:
+            return 0.22f;
+        case SynthKind::Boom:
+            return 1.1f;
+        case SynthKind::Jingle:
+        case SynthKind::Lose:
+        case SynthKind::Click:
+            return 0.7f;
+        default:
+            return 0.5f;
+    }
+}
+
 void SdlAudio::Mix(float* out, int frames) {
     std::fill(out, out + 2 * frames, 0.0f);
     std::lock_guard<std::mutex> lock(mu_);
@@ -321,7 +379,7 @@ void SdlAudio::Mix(float* out, int frames) {
                 v.done = true;
                 break;
             }
-            float s = Sample(v) * v.volume * 0.5f;
+            float s = Sample(v) * v.volume * MixGain(v.kind);
             out[2 * i] += s;
             out[2 * i + 1] += s;
             v.t += 1.0 / kRate;

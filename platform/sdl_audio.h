@@ -3,7 +3,8 @@
 //
 // SdlAudio is the AudioSystem's backend: each play, stop, pause and volume change of an
 // AudioSource reaches it, and it keeps one voice per source plus its one-shots. A clip's sound
-// is chosen from its name ("music..."/"bgm"/"theme" loop a tune, "win"/"cheer"/"clap" cheer,
+// is chosen from its name ("music..."/"bgm"/"theme" loop a tune, "win"/"victory" play a short
+// rising jingle, "lost"/"lose"/"fail" a falling sad-trombone phrase, "cheer"/"clap" cheer,
 // "combo"/"coin"/"key"/"chime" ring, "boom"/"explo"/"tnt" rumble, "hit"/"punch"/"kick" thump,
 // "gun"/"shot" crack, "click"/"button" tick; anything else is a short tone whose pitch comes
 // from the name), so every named sound is heard and the same name always sounds the same.
@@ -24,7 +25,7 @@
 namespace pelmora {
 
 /// What a clip name sounds like.
-enum class SynthKind { Tone, Chime, Cheer, Boom, Hit, Shot, Click, Music, Hum };
+enum class SynthKind { Tone, Chime, Cheer, Boom, Hit, Shot, Click, Music, Hum, Jingle, Lose };
 
 /// The synth patch of a clip name (see the file banner).
 SynthKind SynthKindOf(const std::string& clip);
@@ -56,6 +57,7 @@ class SdlAudio : public AudioBackend {
     struct Voice;
     static void Callback(void* self, uint8_t* stream, int len);
     float Sample(Voice& v);
+    static float MixGain(SynthKind kind);
 
     mutable std::mutex mu_;
     std::vector<std::unique_ptr<Voice>> voices_;

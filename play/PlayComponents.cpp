@@ -29,6 +29,7 @@
 #include "play/MoveHand.h"
 #include "play/Rip.h"
 #include "play/UiHowToplay.h"
+#include "play/UiMotion.h"
 
 namespace pelmora {
 
@@ -57,6 +58,7 @@ void RegisterPlayComponents(ComponentRegistry& registry) {
     registry.Add<ObjectShowInfor>("ObjectShowInfor");
     registry.Add<NextAuto>("NextAuto");
     registry.Add<UpshowInfo>("UpshowInfo");
+    registry.Add<UiMotion>("UiMotion");
 
     // First-play tutorial and guidance.
     registry.Add<UiHowToplay>("UiHowToplay");

@@ -1,6 +1,7 @@
 #include "play/UImanagerMain.h"
 
 #include "locale/LanguageManager.h"
+#include "locale/Localization.h"
 #include "platform/audio.h"
 #include "platform/prefs.h"
 #include "play/ListLevel.h"
@@ -219,7 +220,24 @@ Routine UImanagerMain::DelayAdd(int keys, bool bought) {
 }
 
 void UImanagerMain::RateAPP() {
-    if (FibaseRemod::instance) FibaseRemod::instance->ShowRate();
+    // "Rate us" opens the rating panel; the panel's own button does the rating.
+    if (FibaseRemod::instance)
+        FibaseRemod::instance->OnshowRate();
+    else if (auto* ads = FindLink<AdsLink>(engine()))
+        ads->ShowRating();
+}
+
+void UImanagerMain::ShowLockedReason(WordIDs reason) {
+    GameObject* info = engine().FindIncludingInactive("Canvas/LockedInfo");
+    if (!info) return;
+    if (info->transform().childCount() > 0)
+        if (auto* text = info->transform().GetChild(0)->gameObject().GetComponent<Text>())
+            text->text = Localization::Of(engine()).Text(reason);
+    info->SetActive(true);
+    Invoke("HideLockedReason", 2.5f, [this] {
+        if (GameObject* i = engine().FindIncludingInactive("Canvas/LockedInfo"))
+            i->SetActive(false);
+    });
 }
 
 void UImanagerMain::OpenSetting() {
@@ -231,12 +249,15 @@ void UImanagerMain::OpenHowPlay() {
 }
 
 void UImanagerMain::UnlockDomino() {
-    if (!FibaseRemod::instance || !FibaseRemod::instance->dataConfig.isUnlockByVideo) return;
+    // Locked by progress only: say how it unlocks instead of doing nothing.
+    if (!FibaseRemod::instance || !FibaseRemod::instance->dataConfig.isUnlockByVideo)
+        return ShowLockedReason(WordIDs::MAIN_MENU_PhysicsLocked);
     if (auto* ads = FindLink<AdsLink>(engine())) ads->OnGetReward("rewrdUnlockDominoMod");
 }
 
 void UImanagerMain::UnlockLucky() {
-    if (!FibaseRemod::instance || !FibaseRemod::instance->dataConfig.isUnlockByVideo) return;
+    if (!FibaseRemod::instance || !FibaseRemod::instance->dataConfig.isUnlockByVideo)
+        return ShowLockedReason(WordIDs::MAIN_MENU_LuckyLocked);
     if (auto* ads = FindLink<AdsLink>(engine())) ads->OnGetReward("rewrdUnlockLuckyMod");
 }
 

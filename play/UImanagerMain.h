@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "locale/WordIDs.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -85,6 +86,8 @@ class UImanagerMain : public Component, public MenuKeysLink {
 
   private:
     void StartLevel(ModChose mode);
+    /// Shows for a moment how a locked mode unlocks.
+    void ShowLockedReason(WordIDs reason);
 };
 
 }  // namespace pelmora

@@ -1,9 +1,14 @@
 #include "play/Uimanager.h"
 
+#include <cctype>
+#include <string>
+
 #include "economy/AddCoin.h"
 #include "economy/WatcADSbutton.h"
+#include "locale/Localization.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/device.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "play/EnamyChoseManager.h"
@@ -20,7 +25,22 @@ Ref<Uimanager> Uimanager::instance;
 namespace {
 constexpr const char* kFirstDominoHint =
     "Who will die first if drop the ball down ? \n Tap to choose ";
+
+// Cost of the next level in keys.
+constexpr int kNextLevelCost = 5;
+
+const Color kRightColor{0.12f, 0.55f, 0.22f, 1};
+const Color kWrongColor{0.80f, 0.16f, 0.16f, 1};
+const Color kRightPanel{0.6f, 0.87f, 0.54f, 1};
+const Color kWrongPanel{0.96f, 0.62f, 0.58f, 1};
+const Color kGreyed{0.55f, 0.55f, 0.55f, 0.6f};
+const Color kGreyedLabel{0.3f, 0.3f, 0.3f, 1};
+
+void SetImageColor(GameObject* object, Color color) {
+    if (!object) return;
+    if (auto* image = object->GetComponent<Image>()) image->color = color;
 }
+}  // namespace
 
 void Uimanager::Fields(FieldVisitor& v) {
     v.Field("isChoose", isChoose);
@@ -83,6 +103,8 @@ void Uimanager::Awake() {
 
 void Uimanager::Start() {
     keyACount = 10;
+    // The balance shows from the level's first frame, not only once a verdict refreshes it.
+    UpdatValue();
     if (FindLink<TutorialLink>(engine())) {
         // The tutorial drives this scene: no choice phase and no verdict check here.
         SetEnabled(false);
@@ -180,6 +202,78 @@ void Uimanager::Update() {
         Invoke("OnResult", timedelay, [this] { OnResult(); });
         callResult = false;
     }
+    if (engine().device().BackKeyDown()) OnBackKey();
+    // Keys fly in after a win, so whether Next can be paid changes while the panel is up.
+    if (IsShowing(panelResult.get())) RefreshNextButton();
+}
+
+void Uimanager::OnBackKey() {
+    if (!mainmenuPanel) return;
+    engine().device().ConsumeBackKey();
+    OnOpenMainmenuPanel(!IsShowing(mainmenuPanel.get()));
+}
+
+void Uimanager::RefreshNextButton() {
+    GameObject* next = bntWin.get();
+    if (!next) return;
+    bool affordable = engine().prefs().GetInt("COIN") >= kNextLevelCost;
+    SetImageColor(next, affordable ? Color::White() : kGreyed);
+    SetLabelColor(ChildNamed(next, "Label"), affordable ? Color::White() : kGreyedLabel);
+    GameObject* reason = ChildNamed(next, "Reason");
+    bool showReason = !affordable && IsShowing(next);
+    if (showReason && !IsShowing(reason))
+        SetLabel(reason, Localization::Of(engine()).Text(WordIDs::UI_LEVEL_you_need));
+    Show(reason, showReason);
+}
+
+std::string Uimanager::ShownName(const GameObject* character) {
+    if (!character) return {};
+    std::string name = character->name();
+    if (auto clone = name.find("(Clone)"); clone != std::string::npos) name.erase(clone);
+    while (!name.empty() && (name.back() == ' ' || std::isdigit((unsigned char)name.back()) ||
+                             name.back() == '(' || name.back() == ')'))
+        name.pop_back();
+    // Scene names put a role before the character's own name: "playerDance", "enamyGun".
+    for (const char* prefix : {"player", "Player", "enamy", "Enamy", "enemy", "Enemy"}) {
+        std::string p = prefix;
+        if (name.size() > p.size() && name.compare(0, p.size(), p) == 0 &&
+            !std::islower((unsigned char)name[p.size()])) {
+            name.erase(0, p.size());
+            break;
+        }
+    }
+    // Camel case and underscores read as words.
+    std::string shown;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == '_') c = ' ';
+        if (i > 0 && std::isupper((unsigned char)c) && std::islower((unsigned char)name[i - 1]))
+            shown += ' ';
+        shown += c;
+    }
+    while (!shown.empty() && shown.front() == ' ') shown.erase(0, 1);
+    if (!shown.empty()) shown[0] = char(std::toupper((unsigned char)shown[0]));
+    return shown;
+}
+
+void Uimanager::ShowVerdict(bool isTrue) {
+    Localization& texts = Localization::Of(engine());
+    GameObject* panel = panelResult.get();
+    GameObject* headline = ChildNamed(panel, "Headline");
+    SetLabel(headline, texts.Text(isTrue ? WordIDs::UI_LEVEL_correct : WordIDs::UI_LEVEL_Wrong));
+    SetLabelColor(headline, isTrue ? kRightColor : kWrongColor);
+    Show(headline, true);
+    std::string nobody = texts.Text(WordIDs::UI_LEVEL_Nobody);
+    std::string picked = chosedObject ? ShownName(chosedObject.get()) : nobody;
+    std::string died = dieObject ? ShownName(dieObject.get()) : nobody;
+    GameObject* pickLine = ChildNamed(panel, "YourPick");
+    GameObject* deathLine = ChildNamed(panel, "FirstToDie");
+    SetLabel(pickLine, texts.Text(WordIDs::UI_LEVEL_YourPick) + picked);
+    SetLabel(deathLine, texts.Text(WordIDs::UI_LEVEL_FirstToDie) + died);
+    SetLabelColor(deathLine, isTrue ? kRightColor : kWrongColor);
+    Show(pickLine, true);
+    Show(deathLine, true);
+    SetImageColor(ChildNamed(panel, "PanelTrue"), isTrue ? kRightPanel : kWrongPanel);
 }
 
 void Uimanager::OnResult() {
@@ -205,7 +299,11 @@ Routine Uimanager::EnResult(bool isTrue) {
     Show(bntWin.get(), false);
     Show(panelResult.get(), true);
     Show(ChildNamed(panelResult.get(), "PanelTrue"), true);
+    ShowVerdict(isTrue);
     UpdatValue();
+    // The buttons come with the panel, so the player always has a way on.
+    if (auto* prompt = gameObject().GetComponent<WatcADSbutton>()) prompt->OnCheckShowGetkeyBtn();
+    RefreshNextButton();
 
     auto* coins = gameObject().GetComponent<AddCoin>();
     if (isTrue) {
@@ -245,20 +343,18 @@ Routine Uimanager::EnResult(bool isTrue) {
 }
 
 Routine Uimanager::DelayShowFixOffline(bool isTrue) {
-    co_await Wait(1);
-    co_await Wait(1);
+    // The streak counts up while the panel settles; the buttons are already up (EnResult).
+    co_await Wait(0.2);
+    if (auto* prompt = gameObject().GetComponent<WatcADSbutton>())
+        prompt->StartRoutine(prompt->Combo(isTrue));
+    co_await Wait(1.8);
     if (auto* results = FindLink<ResultsLink>(engine())) results->SetDataCountLV();
-    co_await Wait(0.5);
-    auto* prompt = gameObject().GetComponent<WatcADSbutton>();
-    if (prompt) prompt->OnCheckShowGetkeyBtn();
-    co_await Wait(0.5);
-    prompt = gameObject().GetComponent<WatcADSbutton>();
-    if (prompt) prompt->StartRoutine(prompt->Combo(isTrue));
 }
 
 Routine Uimanager::EnResultSelectLevel(bool isTrue) {
     FireTrigger(&gameObject(), "endselect");
     Show(panelResult.get(), true);
+    ShowVerdict(isTrue);
     co_await Wait(0.5);
     Show(ChildNamed(panelResult.get(), "PanelTrue"), true);
     if (auto* prompt = gameObject().GetComponent<WatcADSbutton>()) prompt->HideCombo();
@@ -320,7 +416,14 @@ void Uimanager::UpdatValue() {
 }
 
 void Uimanager::OnNeckLevel() {
-    if (engine().prefs().GetInt(PrefsKeys::COIN) < 5) return;
+    if (engine().prefs().GetInt(PrefsKeys::COIN) < kNextLevelCost) {
+        // Greyed out: say why instead of doing nothing.
+        GameObject* reason = ChildNamed(bntWin.get(), "Reason");
+        SetLabel(reason, Localization::Of(engine()).Text(WordIDs::UI_LEVEL_you_need));
+        Show(reason, true);
+        if (reason) StartRoutine(PulseLabel(Ref<GameObject>(reason)));
+        return;
+    }
     // No level of this mode loads: the catalogue tells the player and goes home, keys kept.
     if (NoLevelToLoad(engine())) {
         PlayNextLevel(engine());

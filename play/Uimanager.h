@@ -103,9 +103,18 @@ class Uimanager : public Component, public LevelUiLink {
 
     /// The hourglass object of the key counter ("dong ho cat").
     GameObject* Hourglass() const;
+    /// The device's Back key: opens the pause panel, or closes it when it is open.
+    void OnBackKey();
+    /// Gives the next-level button its usable or greyed look, with the reason under it when
+    /// the balance cannot pay for it.
+    void RefreshNextButton();
+    /// The name a player reads for a character object ("playerDance" reads "Dance").
+    static std::string ShownName(const GameObject* character);
 
   private:
     void PlaySound(const char* name);
+    /// Fills the result panel's headline and who-died lines for the verdict.
+    void ShowVerdict(bool isTrue);
     bool verdictShown_ = false;
     bool lastVerdict_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "locale/Localization.h"
 #include "menu_fixture.h"
 #include "play/ListLevel.h"
 #include "play/UImanagerMain.h"
@@ -134,6 +135,18 @@ TEST_F(MainMenu, LockBadgeFollowsTheUnlockByVideoFlag) {
         EXPECT_EQ(Active("Canvas/Lucky/Lock/Badge"), !byVideo);
         EXPECT_EQ(Active("Canvas/Domino/Lock/Video"), byVideo);
     }
+}
+
+TEST_F(MainMenu, ATappedLockedModeSaysHowItUnlocksForAMoment) {
+    FreshInstall({"builtInTuning.isUnlockByVideo=false"});
+    Boot();
+    EXPECT_FALSE(Active("Canvas/Lucky/Mark")) << "no NEW badge on a locked mode";
+    Menu()->UnlockLucky();
+    ASSERT_TRUE(Active("Canvas/LockedInfo"));
+    EXPECT_EQ(Find("Canvas/LockedInfo/Label")->GetComponent<Text>()->text,
+              Localization::Of(*engine).Text(WordIDs::MAIN_MENU_LuckyLocked));
+    Run(2.6);
+    EXPECT_FALSE(Active("Canvas/LockedInfo"));
 }
 
 TEST_F(MainMenu, TheListShowsTheChosenModesLevelsFromOneTemplateEntry) {

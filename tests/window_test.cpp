@@ -284,9 +284,9 @@ TEST_F(WindowTest, ScriptedTapsPickACharacterAndReachTheResultPanel) {
     ASSERT_EQ(verdict.height, 960);
 
     // The result panel (1000x1400 of the 1080x1920 canvas, centred) covers the middle in its
-    // paper colour, with the green streak box in its upper part.
+    // paper colour around its buttons, with the green streak box in its upper part.
     const int x0 = 60, y0 = 450, x1 = 480, y1 = 680, area = (x1 - x0) * (y1 - y0);
-    EXPECT_GT(Count(verdict, x0, y0, x1, y1, Cream), area * 8 / 10)
+    EXPECT_GT(Count(verdict, x0, y0, x1, y1, Cream), area * 6 / 10)
         << std::hex << At(verdict, 270, 560);
     EXPECT_GT(Count(verdict, 90, 300, 450, 410, Green), 20000) << std::hex << At(verdict, 270, 300);
     // Neither the menu nor the choice phase shows it.
@@ -297,6 +297,54 @@ TEST_F(WindowTest, ScriptedTapsPickACharacterAndReachTheResultPanel) {
     EXPECT_GT(Differing(verdict, menu), total / 2);
     EXPECT_GT(Differing(verdict, choice), total / 3);
     EXPECT_GT(Differing(menu, choice), total / 2);
+}
+
+bool Red(uint32_t p) {
+    return R(p) > G(p) + 60 && R(p) > B(p) + 60;
+}
+
+// Story level 1 played to its verdict twice in the window: picking the dancer (who dies first)
+// and picking the other character give panels that say so in their headline colour, name the
+// pick and who died first, and tint the streak box green or red.
+TEST_F(WindowTest, WinAndLossPanelsShowTheirHeadlineAndWhoDied) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir =
+        fs::temp_directory_path() / ("pelmora-window-verdicts" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto play = [&](const std::string& pick, Bitmap* shot) {
+        std::ofstream(dir / "play.txt") << "until active LevelUI/StartText max 40\n"
+                                        << "pick " << pick << "\n"
+                                        << "tap LevelUI/Play\n"
+                                        << "until verdict max 40\n"
+                                        << "wait 1\n";
+        std::string log;
+        return Shoot("verdict-" + pick,
+                     "--set first_open=1 --scene StoryLv1 --script '" +
+                         (dir / "play.txt").string() + "'",
+                     shot, &log) ||
+               (ADD_FAILURE() << log, false);
+    };
+    Bitmap win, loss;
+    ASSERT_TRUE(play("playerDance", &win));
+    ASSERT_TRUE(play("playerSlip", &loss));
+    fs::remove_all(dir);
+
+    // Rows of the 540x960 shot: headline 150-220, the pick 223-257, who died 257-290, the
+    // streak box 310-420.
+    EXPECT_GT(Count(win, 60, 150, 480, 220, Green), 800);
+    EXPECT_LT(Count(win, 60, 150, 480, 220, Red), 50);
+    EXPECT_GT(Count(loss, 60, 150, 480, 220, Red), 800);
+    EXPECT_LT(Count(loss, 60, 150, 480, 220, Green), 50);
+    // Who died first is written in the verdict's colour in both.
+    EXPECT_GT(Count(win, 60, 257, 480, 290, Green), 100);
+    EXPECT_GT(Count(loss, 60, 257, 480, 290, Red), 100);
+    // The picks differ, so the pick line does.
+    int pickRowsDiffer = 0;
+    for (int y = 223; y < 257; ++y)
+        for (int x = 60; x < 480; ++x) pickRowsDiffer += At(win, x, y) != At(loss, x, y);
+    EXPECT_GT(pickRowsDiffer, 100);
+    EXPECT_GT(Count(win, 90, 320, 450, 410, Green), 20000);
+    EXPECT_GT(Count(loss, 90, 320, 450, 410, [](uint32_t p) { return R(p) > G(p) + 40; }), 20000);
 }
 
 TEST_F(WindowTest, ScriptedPickOfAnUnknownCharacterFailsTheRun) {

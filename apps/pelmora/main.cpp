@@ -232,7 +232,8 @@ struct App {
     void HandleEvents() {
         WindowEvents ev = window->Poll();
         if (ev.quit) quit = true;
-        if (auto* d = device()) d->SetBackKeyDown(ev.backPressed);
+        // A scripted `back` has already set the key for this frame: keep it down.
+        if (auto* d = device()) d->SetBackKeyDown(ev.backPressed || d->BackKeyDown());
         // The tutorial's pointer-following object reads the pointer in engine screen pixels.
         if (Vec2 at; ev.pointer && renderer->WindowToScreen(*engine, *ev.pointer, &at))
             MopsePosition::SetPointer(at);
@@ -250,6 +251,8 @@ struct App {
         HandleEvents();
         double engineStart = window->Seconds();
         engine->Frame(dt);
+        // The Back key is down for one frame only.
+        if (auto* d = device()) d->SetBackKeyDown(false);
         double drawStart = window->Seconds();
         shownSeconds += dt;
         UpdateLanguage();
