@@ -19,6 +19,7 @@
 #include "platform/sdl_text.h"
 #include "platform/sdl_window.h"
 #include "platform/ui.h"
+#include "platform/view_bounds.h"
 
 namespace pelmora {
 namespace {
@@ -130,6 +131,19 @@ struct SdlRenderer::View {
     }
 };
 
+// The camera's view (shared with the view check) placed on the window's viewport.
+SdlRenderer::View SdlRenderer::ViewOf(Engine& engine, const Viewport& vp) {
+    WorldView w = WorldView::Of(engine);
+    View v;
+    v.vp = vp;
+    v.centre = w.centre;
+    v.halfH = w.halfH;
+    v.halfW = w.halfW;
+    v.pxPerUnit = vp.h / (2 * w.halfH);
+    v.hasCamera = w.hasCamera;
+    return v;
+}
+
 SdlRenderer::SdlRenderer(SdlWindow& window, SdlText& text)
     : window_(window),
       text_(text),
@@ -165,16 +179,7 @@ bool SdlRenderer::WindowToScreen(Engine& engine, Vec2 window, Vec2* screen) cons
 }
 
 Vec2 SdlRenderer::WindowToWorld(Engine& engine, Vec2 window) const {
-    View v;
-    v.vp = ViewportFor(engine);
-    Screen s = ScreenOf(engine);
-    if (Camera* cam = Camera::main(engine)) {
-        v.centre = cam->transform().position().xy();
-        v.halfH = cam->orthographicSize;
-    }
-    v.halfW = v.halfH * s.aspect();
-    v.pxPerUnit = v.vp.h / (2 * std::max(0.01f, v.halfH));
-    return v.ToWorld(window);
+    return ViewOf(engine, ViewportFor(engine)).ToWorld(window);
 }
 
 void SdlRenderer::Draw(Engine& engine) {
@@ -182,18 +187,8 @@ void SdlRenderer::Draw(Engine& engine) {
     if (!art_->loaded()) art_->LoadPictures(engine.content(), &engine.log());
     SDL_SetRenderDrawColor(r, 24, 20, 36, 255);
     SDL_RenderClear(r);
-    View v;
-    v.vp = ViewportFor(engine);
-    Screen s = ScreenOf(engine);
-    if (Camera* cam = Camera::main(engine)) {
-        v.centre = cam->transform().position().xy();
-        v.halfH = cam->orthographicSize;
-        v.background = cam->backgroundColor;
-        v.hasCamera = true;
-    }
-    v.halfH = std::max(0.05f, std::fabs(v.halfH));
-    v.halfW = v.halfH * s.aspect();
-    v.pxPerUnit = v.vp.h / (2 * v.halfH);
+    View v = ViewOf(engine, ViewportFor(engine));
+    if (Camera* cam = Camera::main(engine)) v.background = cam->backgroundColor;
     SDL_Rect clip{int(std::floor(v.vp.x)), int(std::floor(v.vp.y)), int(std::ceil(v.vp.w)),
                   int(std::ceil(v.vp.h))};
     SDL_RenderSetClipRect(r, &clip);
@@ -550,10 +545,9 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
 
     // Characters from their animator skeleton.
     for (Animator* an : engine.FindObjectsOfType<Animator>()) {
-        if (!an->gameObject().activeInHierarchy() || !an->GetBoneTransform(Bone::Hips)) continue;
-        // A skeleton with no body mesh is no character: the camera rig animates its own
-        // bone-named transforms and must not show up as a figure hovering over the stage.
-        if (!an->gameObject().GetComponentInChildren<MeshRenderer>()) continue;
+        // Only what FigureOf calls a character: the camera rig's bone-named transforms must
+        // not show up as a figure hovering over the stage.
+        if (FigureShape shape; !FigureOf(*an, &shape)) continue;
         anyRenderer = true;
         add(0, an->transform().position().z, [&, an] {
             Figure f;
@@ -635,11 +629,10 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             }
             arm(!leftFar, cloth, sleeve);
             // Head: a round face on the head bone, looking the way the character faces.
-            Vec2 head = P(Bone::Head);
-            Vec2 up = head - neck;
-            float ul = std::max(1.0f, up.Length());
-            float hr = L * 0.36f;
-            Vec2 centre = head + up * (hr * 0.55f / ul);
+            FigureShape shape;
+            FigureOf(*an, &shape);
+            float hr = shape.headRadius * px;
+            Vec2 centre = v.ToPx(Vec3(shape.headCentre));
             Vec3 fwd = an->transform().rotation().Rotate({0, 0, 1});
             float look = std::clamp(fwd.x, -1.0f, 1.0f);
             bool away = fwd.z > 0.7f;
@@ -971,16 +964,8 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
 
 void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
     Painter paint(window_.renderer());
-    Screen screen = ScreenOf(engine);
     // The world view, for world-space canvases.
-    View wv;
-    wv.vp = vp;
-    if (Camera* cam = Camera::main(engine)) {
-        wv.centre = cam->transform().position().xy();
-        wv.halfH = std::max(0.05f, std::fabs(cam->orthographicSize));
-    }
-    wv.halfW = wv.halfH * screen.aspect();
-    wv.pxPerUnit = vp.h / (2 * wv.halfH);
+    View wv = ViewOf(engine, vp);
 
     std::vector<Canvas*> roots;
     for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
@@ -1021,13 +1006,9 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
                     shapeCache_->Submit(*geometry_);
                     paint.BeginRecording();
                 };
-                Vec2 mn, mx;
-                sizeFrom->Rect(&mn, &mx);
-                if (!rect) {
-                    Vec2 half = (mx - mn) * 0.5f, at = o.transform().position().xy();
-                    mn = at - half;
-                    mx = at + half;
-                }
+                Box2 drawn;
+                UiDrawRect(o, &drawn);
+                Vec2 mn = drawn.min, mx = drawn.max;
                 Vec2 a = toPx({mn.x, mx.y}), b = toPx({mx.x, mn.y});
                 float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
                 float w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);

@@ -68,6 +68,7 @@ class SdlRenderer {
 
   private:
     struct View;
+    static View ViewOf(Engine& engine, const Viewport& vp);
     void DrawWorld(Engine& engine, const View& view);
     void DrawUi(Engine& engine, const Viewport& vp);
     void DrawOverlaySprites(Engine& engine, const Viewport& vp);

@@ -2,6 +2,8 @@
 
 #include "platform/animator.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
+#include "platform/view_bounds.h"
 #include "play/EnamyChoseManager.h"
 #include "play/Managerlv.h"
 #include "play/Uimanager.h"
@@ -53,6 +55,59 @@ void ChooseEnamy::Update() {
     Vec3 xy = body->position();
     float z = (child0 ? child0->position().z : taget->position().z) - 2;
     transform().SetPosition({xy.x, xy.y, z});
+    LayOut();
+}
+
+void ChooseEnamy::LayOut() {
+    WorldView view = WorldView::Of(engine());
+    const Vec2 at = transform().position().xy();
+    const float k = std::max(1e-3f, std::fabs(transform().lossyScale().y));
+    const float minSide = view.DpToWorld(kMinTapDp);
+
+    FigureShape figure;
+    bool hasFigure = false;
+    if (auto* animator = taget->gameObject().GetComponentInChildren<Animator>())
+        hasFigure = FigureOf(*animator, &figure);
+
+    // The body: a tap anywhere on the character picks it, never on less than 48 dp a side.
+    if (UiRect* rect = gameObject().GetComponent<UiRect>()) {
+        Box2 body = hasFigure ? figure.body : Box2{at, at};
+        Vec2 c = body.centre();
+        Vec2 half{std::max(body.width(), minSide) * 0.5f, std::max(body.height(), minSide) * 0.5f};
+        body = {c - half, c + half};
+        rect->size = {body.width() / k, body.height() / k};
+        rect->pivot = {(at.x - body.min.x) / body.width(), (at.y - body.min.y) / body.height()};
+    }
+
+    GameObject* root = Root();
+    if (!root) return;
+    const float side = view.DpToWorld(std::max(kBubbleDp, kMinTapDp));
+    if (UiRect* rect = root->GetComponent<UiRect>()) rect->size = {side / k, side / k};
+    if (hasFigure) {
+        // Beside the head, never on it: left of the face with room for the pulse, on the right
+        // when the left runs off the screen, and below the HUD band at its largest.
+        const float reach = side * 0.5f * k * kMaxPulse;
+        const float gap = view.DpToWorld(kFaceGapDp), edge = view.DpToWorld(kEdgeDp);
+        const float left = view.centre.x - view.halfW + edge,
+                    right = view.centre.x + view.halfW - edge;
+        const float top = view.centre.y + view.halfH * (1 - 2 * kHudBand) - edge;
+        const float bottom = view.centre.y - view.halfH + edge;
+        Vec2 c{figure.headCentre.x - figure.headRadius - gap - reach,
+               figure.headCentre.y + figure.headRadius * 0.5f};
+        if (c.x - reach < left) c.x = figure.headCentre.x + figure.headRadius + gap + reach;
+        c.x = std::max(std::min(c.x, right - reach), left + reach);
+        c.y = std::max(std::min(c.y, top - reach), bottom + reach);
+        Vec3 local{(c.x - at.x) / k, (c.y - at.y) / k, root->transform().localPosition().z};
+        if (root->transform().localPosition() != local) root->transform().SetLocalPosition(local);
+    }
+
+    // The arrow points at the pick only while the choice shows.
+    GameObject* selected = Selected();
+    bool picked = false;
+    if (selected && selected->activeSelf())
+        if (auto* image = selected->GetComponent<Image>()) picked = image->color.a > 0.5f;
+    GameObject* indicator = NotSelected();
+    Show(ChildAt(ChildAt(root, 0), 0), picked || (indicator && indicator->activeSelf()));
 }
 
 void ChooseEnamy::OnMouseChoose() {

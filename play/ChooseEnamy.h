@@ -12,6 +12,20 @@ namespace pelmora {
 
 class ChooseEnamy : public Component {
   public:
+    /// Smallest side of every tap target (the body area and the bubble), dp.
+    static constexpr float kMinTapDp = 48;
+    /// Side of the bubble at rest, dp.
+    static constexpr float kBubbleDp = 56;
+    /// The most the bubble grows while it pulses (the introduction's pop doubles it).
+    static constexpr float kMaxPulse = 2;
+    /// Gap between the bubble at its largest and the face, dp.
+    static constexpr float kFaceGapDp = 6;
+    /// The HUD band (key counter, coins, pause) across the top of the screen, as a part of the
+    /// screen height; the bubble at its largest stays below it.
+    static constexpr float kHudBand = 0.15f;
+    /// Margin the bubble keeps from the screen edges, dp.
+    static constexpr float kEdgeDp = 8;
+
     Ref<Transform> taget;  ///< the character the marker belongs to
 
     void Fields(FieldVisitor& v) override { v.Field("taget", taget); }
@@ -38,6 +52,9 @@ class ChooseEnamy : public Component {
 
   private:
     void Link();
+    /// Sizes the body tap area to the character, places the bubble beside its head and shows
+    /// the arrow only with the indicator or the selected image.
+    void LayOut();
 };
 
 }  // namespace pelmora

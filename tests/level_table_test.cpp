@@ -64,6 +64,8 @@ class DummyLevel : public ::testing::Test {
         o.mode = ModChose::story;
         o.level = kDummyLevel;
         o.maxSeconds = seconds;
+        // The dummy copies a story scene; what it shows belongs to that level's own report.
+        o.viewCheck = false;
         return RunLevelReport(o);
     }
     std::vector<std::string> ContentErrors() {

@@ -37,6 +37,10 @@ LevelReportOptions Options(uint64_t seed = 1) {
 
 // ---- the report over every story level ------------------------------------------------
 
+// Levels whose staging (camera, floors, layout) still fails the view check; the staging work
+// on levels 1 to 10 empties this table. Every other level must pass the check.
+const std::set<int> kLevelsAwaitingStaging = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
 class StoryLevelReport : public ::testing::TestWithParam<int> {
   protected:
     /// The level played once with seed 1; kept for the determinism check of the same level.
@@ -63,6 +67,10 @@ TEST_P(StoryLevelReport, OpensChoicePlaysAndShowsVerdict) {
     EXPECT_GT(r.deathSeconds, 0) << "the first death must come after Play";
     ASSERT_TRUE(r.verdictShown);
     EXPECT_EQ(r.verdict, r.picked == r.death);
+    EXPECT_TRUE(r.viewChecked);
+    if (!kLevelsAwaitingStaging.count(level)) {
+        EXPECT_TRUE(r.view.empty());
+    }
 }
 
 TEST_P(StoryLevelReport, SameSeedSameFinalState) {
@@ -159,20 +167,37 @@ TEST(LevelReport, CommandLine) {
          "verdict win"},
         {{{"screen", "wide"}}, 2, ""},
     };
-    for (const Case& c : cases) {
+    // These cases are about the simulation; the view check has its own case below.
+    for (Case c : cases) {
+        c.flags["no-view-check"] = "";
         std::ostringstream out, err;
         EXPECT_EQ(LevelsCommand(c.flags, {}, false, out, err), c.status) << out.str() << err.str();
         EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
     }
+    // Level 1's runner leaves the camera's view at the choice (its staging is pending): the
+    // view check fails the command and names level, frame, object and rule.
+    {
+        std::ostringstream out, err;
+        EXPECT_EQ(LevelsCommand({{"mode", "story"}, {"level", "1"}, {"content", ContentDir()}}, {},
+                                false, out, err),
+                  1);
+        EXPECT_NE(out.str().find("view: StoryLv1 frame "), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("'playerSlip': candidate outside the view [candidate-in-view]"),
+                  std::string::npos)
+            << out.str();
+    }
     std::ostringstream out, err;
-    ASSERT_EQ(LevelsCommand({{"mode", "story"}, {"level", "2"}, {"content", ContentDir()}}, {},
-                            true, out, err),
-              0);
+    ASSERT_EQ(
+        LevelsCommand(
+            {{"mode", "story"}, {"level", "2"}, {"content", ContentDir()}, {"no-view-check", ""}},
+            {}, true, out, err),
+        0);
     auto line = nlohmann::json::parse(out.str());
     EXPECT_EQ(line["scene"], "StoryLv2");
     EXPECT_EQ(line["death"], "playerGirl");
     EXPECT_EQ(line["verdictShown"], true);
     EXPECT_EQ(line["hash"].get<std::string>().size(), 16u);
+    EXPECT_TRUE(line["view"].is_null()) << "the check was skipped, so it reports nothing";
 }
 
 // ---- level 1: the order of the two per-frame rules -------------------------------------

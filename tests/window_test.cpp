@@ -177,9 +177,6 @@ int Count(const Bitmap& b, int x0, int y0, int x1, int y1, Pred pred) {
     return n;
 }
 
-bool Yellow(uint32_t p) {
-    return R(p) > 200 && G(p) > 160 && B(p) < 110;
-}
 bool Green(uint32_t p) {
     return G(p) > R(p) + 40 && G(p) > B(p) + 40;
 }
@@ -206,20 +203,21 @@ TEST_F(WindowTest, MenuAndLevelScreenshotsShowTheirWidgetsAndDiffer) {
         fs::path dir =
             fs::temp_directory_path() / ("pelmora-script-pick" + std::to_string(getpid()));
         fs::create_directories(dir);
-        std::ofstream(dir / "pick.txt") << "wait 2.5\npick playerDance\nwait 0.3\n";
+        std::ofstream(dir / "pick.txt") << "until active LevelUI/StartText max 40\n"
+                                           "pick playerDance\nwait 0.3\n";
         ASSERT_TRUE(Shoot("level",
                           "--scene StoryLv1 --script '" + (dir / "pick.txt").string() + "'", &level,
                           &log))
             << log;
         fs::remove_all(dir);
     }
-    // Sky at the top, the orange pause button at the top left, the yellow choice arrows above
-    // the characters' heads.
+    // Sky at the top, the orange pause button at the top left, the picked dancer's green tick
+    // beside its head (right of the stage's middle, above the floor).
     uint32_t sky = At(level, 270, 110);
     EXPECT_GT(B(sky), R(sky)) << std::hex << sky;
     uint32_t pause = At(level, 45, 45);
     EXPECT_TRUE(R(pause) > 200 && G(pause) > 120 && B(pause) < 120) << std::hex << pause;
-    EXPECT_GT(Count(level, 0, 300, 540, 560, Yellow), 800);
+    EXPECT_GT(Count(level, 270, 300, 540, 560, Green), 800);
     // A stage of many colours, not flat fills.
     std::set<uint32_t> colours(level.pixels.begin(), level.pixels.end());
     EXPECT_GT(colours.size(), 200u);
@@ -240,6 +238,37 @@ int Differing(const Bitmap& a, const Bitmap& b) {
     for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
         n += a.pixels[i] != b.pixels[i] ? 1 : 0;
     return n;
+}
+
+// A finger on a marker's bubble or on a character's body picks that character: level 1 at
+// 540x960, the slipper's "?" bubble beside its head on the left, the dancer's body on the right.
+// The dancer dies first, so the bubble pick loses and the body pick wins.
+TEST_F(WindowTest, TapOnMarkerBubbleOrBodyPicksThatCharacter) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    struct Case {
+        const char* what;
+        int x, y;  // engine screen pixels, bottom-left origin
+        const char* verdict;
+    };
+    for (Case c : {Case{"bubble of playerSlip", 115, 313, "Uimanager: verdict false"},
+                   Case{"body of playerDance", 505, 380, "Uimanager: verdict true"}}) {
+        SCOPED_TRACE(c.what);
+        fs::path dir =
+            fs::temp_directory_path() / ("pelmora-window-tapat" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "tap.txt") << "until active LevelUI/StartText max 40\n"
+                                       << "tap-at " << c.x << " " << c.y << "\n"
+                                       << "tap LevelUI/Play\n"
+                                          "until verdict max 40\n";
+        CommandResult r =
+            RunCommand(kXvfbRun + "'" + WindowBinary() +
+                       "' --mute --screen 540x960 --scene StoryLv1 --data-dir '" + dir.string() +
+                       "' --script '" + (dir / "tap.txt").string() + "'");
+        fs::remove_all(dir);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.verdict), std::string::npos) << r.output;
+    }
 }
 
 // A fresh install (tutorial already seen) plays from the menu to the verdict by scripted taps

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "apps/common/view_check.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
@@ -252,10 +253,18 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
     }
 
     Clock clock{*engine};
+    ViewCheck view(*engine, r.scene);
+    int frame = 0;
+    auto step = [&] {
+        clock.Frame();
+        ++frame;
+        if (options.viewCheck) view.Floors(frame);
+    };
     const double loaded = engine->time().time;
     while (!ChoiceOpen() && engine->time().time - loaded < options.maxOpeningSeconds) {
-        clock.Frame();
+        step();
         if (Uimanager::instance && Uimanager::instance->dieObject) break;
+        if (options.viewCheck && !ChoiceOpen()) view.Opening(frame);
     }
 
     Uimanager* ui = Uimanager::instance.get();
@@ -267,6 +276,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
         failed("the choice did not open within " + std::to_string(int(options.maxOpeningSeconds)) +
                " s" + (Markers().empty() ? " (no choice marker registered)" : ""));
     } else {
+        if (options.viewCheck) view.ChoiceOpen(frame);
         ChooseEnamy* chosen = pick.empty() ? Markers().front() : nullptr;
         for (ChooseEnamy* m : Markers())
             if (!chosen && m->taget && m->taget->gameObject().name() == pick) chosen = m;
@@ -281,7 +291,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
 
         const double play = engine->time().time;
         while (engine->time().time - play < options.maxSeconds) {
-            clock.Frame();
+            step();
             ui = Uimanager::instance.get();
             if (!ui) {
                 failed("the level UI went away");
@@ -290,6 +300,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
             if (r.death.empty() && ui->dieObject) {
                 r.death = ui->dieObject->name();
                 r.deathSeconds = engine->time().time - play;
+                if (options.viewCheck) view.FirstDeath(frame, *ui->dieObject);
             }
             if (ui->verdictShown()) {
                 r.verdictShown = true;
@@ -302,6 +313,8 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
                    " s of Play" + (r.death.empty() ? " (no candidate died)" : ""));
     }
 
+    r.viewChecked = options.viewCheck;
+    r.view = view.failures();
     r.hash = SceneStateHash(*engine);
     // The level's progress must reach the disk: a save that failed and never recovered fails
     // the report even if nothing else went wrong.
@@ -397,6 +410,7 @@ std::string FormatLevelResult(const LevelResult& r, bool json) {
         j["verdict"] = r.verdict;
         j["hash"] = hash;
         j["errors"] = r.errors;
+        j["view"] = r.viewChecked ? nlohmann::ordered_json(r.view) : nlohmann::ordered_json();
         return j.dump();
     }
     std::string line = r.scene + " " + ModeName(r.mode) + " level " + std::to_string(r.level) +
@@ -413,7 +427,9 @@ std::string FormatLevelResult(const LevelResult& r, bool json) {
     line += std::string(" verdict ") + (r.verdictShown ? (r.verdict ? "win" : "fail") : "none");
     line += std::string(" hash ") + hash;
     line += " errors " + std::to_string(r.errors.size());
+    line += r.viewChecked ? " view " + std::to_string(r.view.size()) : std::string(" view -");
     for (const std::string& e : r.errors) line += "\n  error: " + e;
+    for (const std::string& v : r.view) line += "\n  view: " + v;
     return line;
 }
 
@@ -443,6 +459,8 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
             ok = !value.empty() && *end == '\0' && o.maxSeconds > 0;
         } else if (name == "content") {
             o.app.contentDir = value;
+        } else if (name == "no-view-check") {
+            o.viewCheck = false;
         } else if (name == "pick") {
             o.pick = value;
             ok = !value.empty();

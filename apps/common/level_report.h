@@ -38,6 +38,8 @@ struct LevelReportOptions {
     /// candidate (the report then fails a level whose winning picks are not exactly the
     /// candidate who died first), else the character of that name.
     std::string pick;
+    /// Checks what the player sees (apps/common/view_check.h); its failures fail the level.
+    bool viewCheck = true;
 };
 
 /// What one level run did.
@@ -54,9 +56,11 @@ struct LevelResult {
     bool verdict = false;             ///< the verdict (pick == death), once shown
     uint64_t hash = 0;                ///< FNV-1a of every transform and 2D body, final frame
     std::vector<std::string> errors;  ///< error lines of the log and of the run itself
+    bool viewChecked = false;         ///< the view check ran
+    std::vector<std::string> view;    ///< view check failures: level, frame, object, rule
 
-    /// True when the level showed its verdict and logged no error.
-    bool ok() const { return verdictShown && errors.empty(); }
+    /// True when the level showed its verdict, logged no error and passed the view check.
+    bool ok() const { return verdictShown && errors.empty() && view.empty(); }
 };
 
 struct LevelReport {
@@ -97,8 +101,8 @@ std::string FormatLevelResult(const LevelResult& result, bool json);
 /// The simulator's `levels` command: prints one line per level to `out` and problems with
 /// the arguments to `err`; returns the exit status (0 when every level is ok, 1 otherwise, 2
 /// for bad arguments). `flags` are the command's --NAME VALUE pairs without the dashes
-/// (mode, level, variant, seed, content, seconds, pick, screen), `settings` its --setting
-/// NAME=VALUE.
+/// (mode, level, variant, seed, content, seconds, pick, screen; no-view-check without a value),
+/// `settings` its --setting NAME=VALUE.
 int LevelsCommand(const std::map<std::string, std::string>& flags,
                   const std::vector<std::string>& settings, bool json, std::ostream& out,
                   std::ostream& err);

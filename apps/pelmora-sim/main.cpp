@@ -7,7 +7,7 @@
 //   pelmora-sim prefs [--data-dir DIR]
 //   pelmora-sim orders [--data-dir DIR]
 //   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S]
-//                      [--pick NAME|all] [--json]
+//                      [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]
 //   pelmora-sim fmt [--check] [FILES]   (default: every .json of the content folder)
 //   pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]
 //                      [--allow-missing-levels]
@@ -62,7 +62,7 @@ int Usage() {
                  "  pelmora-sim prefs [--data-dir DIR]\n"
                  "  pelmora-sim orders [--data-dir DIR]\n"
                  "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
-                 " [--seed S] [--pick NAME|all] [--json]\n"
+                 " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]\n"
                  "  pelmora-sim fmt [--check] [FILES]\n"
                  "  pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]\n"
                  "                     [--allow-missing-levels]\n"
@@ -88,6 +88,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             a->check = true;
         } else if (s == "--json") {
             a->json = true;
+        } else if (s == "--no-view-check") {
+            a->flags["no-view-check"] = "";
         } else if (s == "--allow-missing-levels") {
             a->allowMissingLevels = true;
         } else if (s == "--setting") {

@@ -1,0 +1,314 @@
+#include "apps/common/view_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/animator.h"
+#include "platform/physics2d.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "platform/view_bounds.h"
+#include "play/ChooseEnamy.h"
+#include "play/EnamyChoseManager.h"
+#include "stage/Icon.h"
+
+namespace pelmora {
+
+namespace {
+
+struct Figure {
+    GameObject* root = nullptr;  // the character object (the animator's parent)
+    FigureShape shape;
+    Box2 body, face;  // screen
+    float z = 0;
+};
+
+struct Prop {
+    std::string name;
+    Box2 box;  // screen
+    int order = 0;
+    float z = 0;
+};
+
+bool Under(const GameObject& o, const GameObject* root) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (&t->gameObject() == root) return true;
+    return false;
+}
+
+std::vector<Figure> Figures(Engine& engine, const WorldView& view) {
+    std::vector<Figure> out;
+    for (Animator* an : engine.FindObjectsOfType<Animator>()) {
+        Figure f;
+        if (!FigureOf(*an, &f.shape)) continue;
+        Transform* parent = an->transform().parent();
+        f.root = parent ? &parent->gameObject() : &an->gameObject();
+        f.body = view.ToScreen(f.shape.body);
+        f.face = view.ToScreen(f.shape.face());
+        f.z = an->transform().position().z;
+        out.push_back(f);
+    }
+    return out;
+}
+
+bool InFigure(const GameObject& o, const std::vector<Figure>& figures) {
+    return std::any_of(figures.begin(), figures.end(),
+                       [&](const Figure& f) { return Under(o, f.root); });
+}
+
+Box2 WorldBoxOf(const Collider2D& col) {
+    Box2 b;
+    const Transform& tr = col.transform();
+    for (const ColliderShape2D& s : col.Shapes()) {
+        if (s.kind == ColliderShape2D::Circle) {
+            Vec2 c = tr.TransformPoint(Vec3(s.center)).xy();
+            float r =
+                s.radius * std::max(std::fabs(tr.lossyScale().x), std::fabs(tr.lossyScale().y));
+            b.Add(c - Vec2{r, r});
+            b.Add(c + Vec2{r, r});
+        } else {
+            for (Vec2 p : s.points) b.Add(tr.TransformPoint(Vec3(p)).xy());
+        }
+    }
+    return b;
+}
+
+// Opaque things the window draws on the stage, with their draw order (characters are
+// order 0 at their own depth, drawn after props of equal order and depth).
+std::vector<Prop> Props(Engine& engine, const WorldView& view, const std::vector<Figure>& figures) {
+    std::vector<Prop> out;
+    for (SpriteRenderer* sr : engine.FindObjectsOfType<SpriteRenderer>()) {
+        GameObject& go = sr->gameObject();
+        if (!sr->isActiveAndEnabled() || sr->color.a < 0.9f || sr->shape == SpriteShape::None ||
+            go.GetComponent<ParticleEffect>() || go.GetComponentInParent<Icon>() ||
+            InFigure(go, figures))
+            continue;
+        Box2 b;
+        sr->Bounds(&b.min, &b.max);
+        out.push_back(
+            {go.name(), view.ToScreen(b), sr->sortingOrder, sr->transform().position().z});
+    }
+    for (Collider2D* col : engine.FindObjectsOfType<Collider2D>()) {
+        GameObject& go = col->gameObject();
+        if (!col->isActiveAndEnabled() || col->isTrigger() || go.GetComponent<SpriteRenderer>() ||
+            InFigure(go, figures))
+            continue;
+        out.push_back({go.name(), view.ToScreen(WorldBoxOf(*col)), 0, go.transform().position().z});
+    }
+    return out;
+}
+
+// The marker's pictures on show (arrow, indicator, selected image), on the screen.
+Box2 MarkerPictures(Engine& engine, ChooseEnamy& marker) {
+    Box2 out;
+    GameObject* root = marker.Root();
+    if (!root || !root->activeInHierarchy()) return out;
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (auto* image = o.GetComponent<Image>();
+            image && &o != root && image->isActiveAndEnabled() && image->color.a > 0.05f) {
+            Box2 b;
+            if (UiScreenBox(engine, o, &b)) {
+                out.Add(b.min);
+                out.Add(b.max);
+            }
+        }
+        for (Transform* ch : o.transform().children()) visit(ch->gameObject());
+    };
+    visit(*root);
+    return out;
+}
+
+std::vector<ChooseEnamy*> Markers() {
+    std::vector<ChooseEnamy*> out;
+    if (EnamyChoseManager* reg = EnamyChoseManager::instance.get())
+        for (auto& m : reg->lisUiChoose)
+            if (m)
+                if (auto* c = m->GetComponent<ChooseEnamy>()) out.push_back(c);
+    return out;
+}
+
+std::string NameOf(ChooseEnamy& m) {
+    return m.taget ? m.taget->gameObject().name() : m.gameObject().name();
+}
+
+struct Shown {
+    std::string name;
+    Box2 box;  // screen
+    int order;
+    float z;
+    bool bubble;
+};
+
+// Emotion icons and speech bubbles on show.
+std::vector<Shown> ShownIcons(Engine& engine, const WorldView& view) {
+    std::vector<Shown> out;
+    for (Icon* icon : engine.FindObjectsOfType<Icon>()) {
+        if (!icon->gameObject().activeInHierarchy()) continue;
+        Transform* kinds = icon->transform().GetChild(0);
+        if (!kinds) continue;
+        for (Transform* kind : kinds->children()) {
+            GameObject& k = kind->gameObject();
+            if (!k.activeInHierarchy()) continue;
+            if (auto* sr = k.GetComponent<SpriteRenderer>(); sr && sr->isActiveAndEnabled()) {
+                Box2 b;
+                sr->Bounds(&b.min, &b.max);
+                out.push_back({icon->gameObject().name() + "/" + k.name(), view.ToScreen(b),
+                               sr->sortingOrder, sr->transform().position().z, false});
+            }
+            if (Transform* bubble = kind->Find("Bubble")) {
+                Box2 b;
+                if (UiScreenBox(engine, bubble->gameObject(), &b))
+                    out.push_back({icon->gameObject().name() + "/" + k.name(), b, 0, 0, true});
+            }
+        }
+    }
+    return out;
+}
+
+bool Above(const Prop& p, int order, float z) {
+    return p.order > order || (p.order == order && p.z < z);
+}
+
+}  // namespace
+
+void ViewCheck::Fail(int frame, const std::string& object, const std::string& rule) {
+    // Once per object and rule: the tag in brackets, not the measured figures before it.
+    size_t tag = rule.rfind('[');
+    if (!reported_.insert(object + "\n" + rule.substr(tag == std::string::npos ? 0 : tag)).second)
+        return;
+    char when[64];
+    std::snprintf(when, sizeof when, "frame %d (%.2f s)", frame, engine_.time().time);
+    failures_.push_back(scene_ + " " + when + ": '" + object + "': " + rule);
+}
+
+void ViewCheck::Opening(int frame) {
+    WorldView view = WorldView::Of(engine_);
+    std::vector<Figure> figures = Figures(engine_, view);
+    std::vector<Prop> props = Props(engine_, view, figures);
+    std::vector<ChooseEnamy*> markers = Markers();
+    for (const Shown& s : ShownIcons(engine_, view)) {
+        const char* what = s.bubble ? "speech bubble" : "emotion icon";
+        if (!view.ScreenBox().Holds(s.box))
+            Fail(frame, s.name, std::string(what) + " on show outside the view [icon-in-view]");
+        if (s.bubble) continue;  // drawn with the UI, above the stage and the markers
+        for (ChooseEnamy* m : markers)
+            if (MarkerPictures(engine_, *m).Overlaps(s.box))
+                Fail(frame, s.name,
+                     std::string(what) + " covered by the marker of '" + NameOf(*m) +
+                         "' [icon-uncovered]");
+        for (const Prop& p : props)
+            if (Above(p, s.order, s.z) && p.box.Overlaps(s.box))
+                Fail(frame, s.name,
+                     std::string(what) + " covered by prop '" + p.name + "' [icon-uncovered]");
+    }
+}
+
+void ViewCheck::ChoiceOpen(int frame) {
+    WorldView view = WorldView::Of(engine_);
+    const Box2 inside = view.ScreenBox().Inflated(-kMarginDp * DpPixels(view.screen));
+    std::vector<Figure> figures = Figures(engine_, view);
+    std::vector<ChooseEnamy*> markers = Markers();
+    std::vector<Box2> boxes;
+    for (ChooseEnamy* m : markers) {
+        const std::string name = NameOf(*m);
+        Box2 body;
+        for (const Figure& f : figures)
+            if (m->taget && Under(*f.root, &m->taget->gameObject())) body = f.body;
+        if (body.empty() && m->taget) {
+            Vec2 at = view.ToScreen(m->taget->position().xy());
+            body = {at, at};
+        }
+        if (!inside.Holds(body))
+            Fail(frame, name, "candidate outside the view [candidate-in-view]");
+        Box2 marker;
+        if (m->Root()) UiScreenBox(engine_, *m->Root(), &marker);
+        boxes.push_back(marker);
+        if (!inside.Holds(marker)) Fail(frame, name, "marker outside the view [marker-in-view]");
+        for (const Figure& f : figures)
+            if (marker.Overlaps(f.face))
+                Fail(frame, name,
+                     "marker covers the face of '" + f.root->name() + "' [marker-face]");
+        for (const Shown& s : ShownIcons(engine_, view))
+            if (!s.bubble && marker.Overlaps(s.box))
+                Fail(frame, name, "marker covers emotion icon '" + s.name + "' [marker-icon]");
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (boxes[i].Overlaps(boxes[j]))
+                Fail(
+                    frame, NameOf(*markers[i]),
+                    "marker overlaps the marker of '" + NameOf(*markers[j]) + "' [marker-overlap]");
+}
+
+void ViewCheck::FirstDeath(int frame, GameObject& dying) {
+    WorldView view = WorldView::Of(engine_);
+    std::vector<Figure> figures = Figures(engine_, view);
+    const Figure* f = nullptr;
+    for (const Figure& g : figures)
+        if (Under(*g.root, &dying) || Under(dying, g.root)) f = &g;
+    if (!f) {
+        Fail(frame, dying.name(), "dying character not drawn [death-in-view]");
+        return;
+    }
+    if (f->body.Intersect(view.ScreenBox()).area() < kOnScreenPart * f->body.area())
+        Fail(frame, dying.name(), "dying character outside the view [death-in-view]");
+    for (const Prop& p : Props(engine_, view, figures))
+        if (Above(p, 0, f->z) && p.box.Intersect(f->body).area() > kHiddenPart * f->body.area())
+            Fail(frame, dying.name(),
+                 "dying character hidden behind prop '" + p.name + "' [death-uncovered]");
+}
+
+void ViewCheck::Floors(int frame) {
+    WorldView view = WorldView::Of(engine_);
+    std::vector<Figure> figures = Figures(engine_, view);
+    std::vector<Collider2D*> colliders;
+    for (Collider2D* col : engine_.FindObjectsOfType<Collider2D>())
+        if (col->isActiveAndEnabled() && !col->isTrigger() && !InFigure(col->gameObject(), figures))
+            colliders.push_back(col);
+    for (const Figure& f : figures) {
+        auto* an = f.root->GetComponentInChildren<Animator>();
+        if (!an) continue;
+        Vec2 l = an->BonePosition(Bone::LeftFoot).xy(), r = an->BonePosition(Bone::RightFoot).xy();
+        float feet = std::min(l.y, r.y), x = 0.5f * (l.x + r.x);
+        float hips = an->BonePosition(Bone::Hips).y;
+        // The collider under the character: the highest top at the feet below the hips.
+        float best = -1e9f;
+        std::string floor;
+        for (Collider2D* col : colliders) {
+            const Transform& tr = col->transform();
+            for (const ColliderShape2D& s : col->Shapes()) {
+                float top = -1e9f;
+                if (s.kind == ColliderShape2D::Circle) {
+                    Vec2 c = tr.TransformPoint(Vec3(s.center)).xy();
+                    float rad = s.radius * std::fabs(tr.lossyScale().x), dx = x - c.x;
+                    if (std::fabs(dx) < rad) top = c.y + std::sqrt(rad * rad - dx * dx);
+                } else {
+                    size_t n = s.points.size();
+                    size_t edges = s.kind == ColliderShape2D::Edge ? n - 1 : n;
+                    for (size_t i = 0; n >= 2 && i < edges; ++i) {
+                        Vec2 a = tr.TransformPoint(Vec3(s.points[i])).xy();
+                        Vec2 b = tr.TransformPoint(Vec3(s.points[(i + 1) % n])).xy();
+                        if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x) || a.x == b.x)
+                            continue;
+                        top = std::max(top, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
+                    }
+                }
+                if (top > best && top <= hips) {
+                    best = top;
+                    floor = col->gameObject().name();
+                }
+            }
+        }
+        if (!floor.empty() && feet < best - kFloorTolerance) {
+            char depth[32];
+            std::snprintf(depth, sizeof depth, "%.2f", best - feet);
+            Fail(frame, f.root->name(),
+                 std::string("feet ") + depth + " units below the top of '" + floor +
+                     "' [feet-on-floor]");
+        }
+    }
+}
+
+}  // namespace pelmora

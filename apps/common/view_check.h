@@ -1,0 +1,58 @@
+// The view check: what a player sees while a level plays, measured with the window's bounds.
+//
+// The level report feeds it frames; it looks at the screen boxes of characters, markers,
+// emotion icons, speech bubbles and props (platform/view_bounds.h, the same functions the
+// window draws with) and collects one failure line per broken rule, naming the level, the
+// frame and game time, the object and the rule:
+//   - opening: every emotion icon and speech bubble on show lies inside the view and nothing
+//     covers it (no marker picture, no prop drawn above it);
+//   - choice open: every candidate and its marker lie inside the view with a margin, no two
+//     markers overlap, no marker covers a character's face or an emotion icon on show;
+//   - first death: the dying character is inside the view and no opaque prop drawn above it
+//     hides most of it;
+//   - every frame: no character's feet sink below the top of the collider under it by more
+//     than a small tolerance (reported once per character).
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace pelmora {
+
+class ViewCheck {
+  public:
+    /// Margin candidates and markers keep from the screen edges, dp.
+    static constexpr float kMarginDp = 8;
+    /// How far feet may sink into the collider they stand on, world units.
+    static constexpr float kFloorTolerance = 0.1f;
+    /// Part of a character's body an opaque prop may cover before it counts as hidden.
+    static constexpr float kHiddenPart = 0.5f;
+    /// Part of the dying character's body that must be on the screen.
+    static constexpr float kOnScreenPart = 0.75f;
+
+    ViewCheck(Engine& engine, std::string scene) : engine_(engine), scene_(std::move(scene)) {}
+
+    /// A frame of the opening (before the choice opens).
+    void Opening(int frame);
+    /// The frame the choice opens.
+    void ChoiceOpen(int frame);
+    /// The frame `dying` was recorded as the first death.
+    void FirstDeath(int frame, GameObject& dying);
+    /// Every frame: feet against the floor under them.
+    void Floors(int frame);
+
+    const std::vector<std::string>& failures() const { return failures_; }
+
+  private:
+    void Fail(int frame, const std::string& object, const std::string& rule);
+
+    Engine& engine_;
+    std::string scene_;
+    std::vector<std::string> failures_;
+    std::set<std::string> reported_;  // (object, rule) pairs already failed
+};
+
+}  // namespace pelmora

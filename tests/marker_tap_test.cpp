@@ -1,0 +1,127 @@
+// Choice markers a finger can hit: level 1 played headless to its choice, then real screen taps
+// (the router the window uses) on a marker's bubble and on a character's body.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "apps/common/app.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "platform/view_bounds.h"
+#include "play/ChooseEnamy.h"
+#include "play/EnamyChoseManager.h"
+#include "play/Uimanager.h"
+#include "state/PelmoraData.h"
+
+namespace pelmora {
+namespace {
+
+class MarkerTap : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = (std::filesystem::temp_directory_path() / "pelmora-marker-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(dir_.data()), nullptr);
+        AppOptions app;
+        app.contentDir = std::string(PELMORA_SOURCE_DIR) + "/content";
+        app.dataDir = dir_;
+        app.seed = 1;
+        app.screenWidth = 540;
+        app.screenHeight = 960;
+        std::string error;
+        engine_ = CreateEngine(app, &error);
+        ASSERT_TRUE(engine_) << error;
+        engine_->log().SetEcho(false);
+        if (GameObject* catalogue = engine_->Template("catalogue", &error))
+            engine_->Instantiate(*catalogue);
+        PelmoraData::mod = ModChose::story;
+        PelmoraData::isSelect = false;
+        ASSERT_TRUE(engine_->LoadSceneNow("StoryLv1", &error)) << error;
+        // Until every marker shows its indicator with the choice open.
+        for (int i = 0; i < 60 * 30 && !Open(); ++i) engine_->Frame(1.0f / 60.0f);
+        ASSERT_TRUE(Open());
+    }
+    void TearDown() override {
+        engine_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    bool Open() {
+        Uimanager* ui = Uimanager::instance.get();
+        auto* reg = EnamyChoseManager::instance.get();
+        if (!ui || !ui->isChoose || !reg || reg->lisUiChoose.empty()) return false;
+        for (auto& m : reg->lisUiChoose) {
+            auto* c = m ? m->GetComponent<ChooseEnamy>() : nullptr;
+            if (!c || !c->NotSelected() || !c->NotSelected()->activeSelf()) return false;
+        }
+        return true;
+    }
+    ChooseEnamy& Marker(const std::string& character) {
+        for (auto& m : EnamyChoseManager::instance->lisUiChoose)
+            if (auto* c = m->GetComponent<ChooseEnamy>();
+                c->taget && c->taget->gameObject().name() == character)
+                return *c;
+        ADD_FAILURE() << "no marker for " << character;
+        return *EnamyChoseManager::instance->lisUiChoose.front()->GetComponent<ChooseEnamy>();
+    }
+    FigureShape Figure(ChooseEnamy& m) {
+        FigureShape f;
+        auto* an = m.taget->gameObject().GetComponentInChildren<Animator>();
+        EXPECT_TRUE(an && FigureOf(*an, &f));
+        return f;
+    }
+    std::string Picked() {
+        GameObject* o = Uimanager::instance->chosedObject.get();
+        return o ? o->name() : "";
+    }
+
+    std::string dir_;
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(MarkerTap, BubbleOrBodyPicksAndMovesThePick) {
+    WorldView view = WorldView::Of(*engine_);
+    struct Case {
+        const char* character;
+        bool onBubble;
+    };
+    for (Case c : {Case{"playerSlip", true}, Case{"playerDance", false}, Case{"playerDance", true},
+                   Case{"playerSlip", false}}) {
+        SCOPED_TRACE(std::string(c.character) + (c.onBubble ? " bubble" : " body"));
+        ChooseEnamy& m = Marker(c.character);
+        Box2 target;
+        if (c.onBubble)
+            ASSERT_TRUE(UiScreenBox(*engine_, *m.Root(), &target));
+        else
+            target = view.ToScreen(Figure(m).body);
+        ASSERT_TRUE(UiInput::TapAtScreen(*engine_, target.centre()));
+        EXPECT_EQ(Picked(), c.character);
+        EXPECT_TRUE(m.Selected()->activeSelf());
+        engine_->Frame(1.0f / 60.0f);
+    }
+}
+
+TEST_F(MarkerTap, TargetsAreAtLeast48DpAndTheBubbleLeavesFaceAndHudFree) {
+    WorldView view = WorldView::Of(*engine_);
+    const float min = 48 * DpPixels(view.screen);
+    for (auto& object : EnamyChoseManager::instance->lisUiChoose) {
+        ChooseEnamy& m = *object->GetComponent<ChooseEnamy>();
+        SCOPED_TRACE(m.taget->gameObject().name());
+        Box2 body, bubble;
+        ASSERT_TRUE(UiScreenBox(*engine_, m.gameObject(), &body));
+        ASSERT_TRUE(UiScreenBox(*engine_, *m.Root(), &bubble));
+        for (const Box2& b : {body, bubble}) {
+            EXPECT_GE(b.width(), min - 0.5f);
+            EXPECT_GE(b.height(), min - 0.5f);
+        }
+        // At twice its size (the introduction's pop) the bubble stays off the face and below
+        // the HUD band.
+        Vec2 c = bubble.centre(), half{bubble.width(), bubble.height()};
+        Box2 pulsed{c - half, c + half};
+        EXPECT_FALSE(pulsed.Overlaps(view.ToScreen(Figure(m).face())));
+        EXPECT_LE(pulsed.max.y, float(view.screen.height) * (1 - ChooseEnamy::kHudBand));
+    }
+}
+
+}  // namespace
+}  // namespace pelmora
