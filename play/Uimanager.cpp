@@ -216,7 +216,7 @@ void Uimanager::OnBackKey() {
 void Uimanager::RefreshNextButton() {
     GameObject* next = bntWin.get();
     if (!next) return;
-    bool affordable = engine().prefs().GetInt("COIN") >= kNextLevelCost;
+    bool affordable = engine().prefs().GetInt(PrefsKeys::COIN) >= kNextLevelCost;
     SetImageColor(next, affordable ? Color::White() : kGreyed);
     SetLabelColor(ChildNamed(next, "Label"), affordable ? Color::White() : kGreyedLabel);
     GameObject* reason = ChildNamed(next, "Reason");
