@@ -15,6 +15,7 @@ class ComponentRegistry;
 struct AppOptions {
     std::string contentDir;               ///< empty: Content::DefaultDir()
     std::string dataDir;                  ///< empty: the player's data folder
+    bool throwawayData = false;           ///< dataDir is a temporary folder: skip its syncs
     uint64_t seed = 1;                    ///< the run's random seed
     bool headless = true;                 ///< fixed clock device, no window
     std::vector<std::string> settings;    ///< "NAME=VALUE" deployment overrides

@@ -13,8 +13,8 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
-#include "platform/prefs.h"
 #include "platform/physics3d.h"
+#include "platform/prefs.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
 #include "play/LevelScriptTable.h"
@@ -219,6 +219,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
             return r;
         }
         app.dataDir = data.path;
+        app.throwawayData = true;
     }
     std::string error;
     std::unique_ptr<Engine> engine = CreateEngine(app, &error);
