@@ -26,7 +26,8 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 }
 
 std::unique_ptr<Engine> CreateEngine(const AppOptions& options, std::string* error) {
-    auto engine = std::make_unique<Engine>(EngineConfig{options.contentDir, options.seed});
+    auto engine =
+        std::make_unique<Engine>(EngineConfig{options.contentDir, options.seed, options.content});
     RegisterAllComponents(engine->registry());
     InstallPlatformSystems(*engine);
     if (auto* render = engine->GetSystem<RenderSystem>();
