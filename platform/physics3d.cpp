@@ -518,12 +518,14 @@ struct Physics3DWorld::Impl {
     }
 
     void SyncJoints(bool bodiesChanged) {
+        bool jointsChanged = bodiesChanged;
         // Forget joints whose component is gone; keep the others in the order they came.
         for (size_t i = 0; i < joints.size();) {
             CharacterJoint* cj = joints[i].joint.get();
             if (!cj || cj->isDestroyed() || !cj->isActiveAndEnabled()) {
                 if (joints[i].inWorld) world.removeConstraint(joints[i].constraint.get());
                 joints.erase(joints.begin() + long(i));
+                jointsChanged = true;
                 continue;
             }
             ++i;
@@ -537,6 +539,7 @@ struct Physics3DWorld::Impl {
             bool usable = own && own->config.hasBody &&
                           (!other || (otherBody && otherBody != own && otherBody->config.hasBody));
             if (!usable) {
+                jointsChanged = jointsChanged || j.constraint;
                 if (j.inWorld) world.removeConstraint(j.constraint.get());
                 j.inWorld = false;
                 j.constraint.reset();
@@ -563,6 +566,7 @@ struct Physics3DWorld::Impl {
                 continue;
             if (j.inWorld) world.removeConstraint(j.constraint.get());
             j.inWorld = false;
+            jointsChanged = true;
             if (!j.constraint || !(jc == j.config)) {
                 j.constraint =
                     MakeConstraint(jc, *own->body, otherBody ? otherBody->body.get() : nullptr);
@@ -575,8 +579,10 @@ struct Physics3DWorld::Impl {
         }
         // Small fast loose parts (a bat's head, a blade) sweep instead of tunnelling. Jointed
         // bones do not: a sweep stops a bone at the neighbour it hangs on and tears the joint,
-        // and the floor is a half-space nothing passes through.
+        // and the floor is a half-space nothing passes through. Only a change of bodies or
+        // joints can change this.
         for (Body& b : bodies) {
+            if (!jointsChanged) break;
             const BodyConfig& c = b.config;
             bool jointed = false;
             for (const Joint& j : joints)
