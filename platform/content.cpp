@@ -49,7 +49,7 @@ std::string Content::RefuseName(std::string_view relative) {
 }
 
 std::shared_ptr<const nlohmann::json> Content::Json(std::string_view relative, std::string* error) {
-    if (auto it = cache_.find(relative); it != cache_.end()) return it->second;
+    if (auto it = cache_->find(relative); it != cache_->end()) return it->second;
     if (std::string refused = RefuseName(relative); !refused.empty()) {
         if (error) *error = "content/" + std::string(relative) + ": " + refused;
         return nullptr;
@@ -77,7 +77,7 @@ std::shared_ptr<const nlohmann::json> Content::Json(std::string_view relative, s
         if (error) *error = "content/" + std::string(relative) + ": " + what;
         return nullptr;
     }
-    cache_.emplace(std::string(relative), doc);
+    cache_->emplace(std::string(relative), doc);
     return doc;
 }
 

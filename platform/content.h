@@ -33,12 +33,15 @@ class Content {
     std::vector<std::string> List(std::string_view folder, std::string_view extension) const;
     /// Why a content name is refused (absolute, or climbing out with ".."), or "" when fine.
     static std::string RefuseName(std::string_view relative);
-    /// Drops every cached document (content edited on disk).
-    void Reload() { cache_.clear(); }
+    /// Drops every cached document (content edited on disk); copies made earlier keep theirs.
+    void Reload() { cache_ = std::make_shared<Cache>(); }
+    /// A copy shares the parsed documents read so far and from now on (they never change), so
+    /// many engines over the same folder parse each file once.
 
   private:
     std::string dir_;
-    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> cache_;
+    using Cache = std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>>;
+    std::shared_ptr<Cache> cache_ = std::make_shared<Cache>();
 };
 
 }  // namespace pelmora

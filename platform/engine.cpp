@@ -47,7 +47,9 @@ struct Engine::DelayedDestroy {
 
 Engine::Engine(EngineConfig config)
     : random_(config.seed),
-      content_(config.contentDir.empty() ? Content::DefaultDir() : config.contentDir),
+      content_(config.sharedContent ? *config.sharedContent
+                                    : Content(config.contentDir.empty() ? Content::DefaultDir()
+                                                                        : config.contentDir)),
       prefs_(PrefsStore::InMemory()),
       data_(std::make_unique<DataFolder>(DataFolderFromEnvironment())),
       device_(std::make_unique<TestDevice>()) {

@@ -82,6 +82,9 @@ struct SceneLoadOperation {
 struct EngineConfig {
     std::string contentDir;  ///< the content folder (scenes/, templates/, ...)
     uint64_t seed = 1;       ///< the run's random seed
+    /// Content already read by another engine over the same folder: its parsed documents are
+    /// shared instead of read again (contentDir is then ignored).
+    const Content* sharedContent = nullptr;
 };
 
 class Engine {

@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/save_faults.h"
 
@@ -49,19 +52,25 @@ ssize_t Write(int fd, const void* data, size_t size) {
     }
     return ::write(fd, data, size);
 }
-int Sync(int fd) {
-    if (SaveFaults::ShouldFail(SaveOp::Sync)) {
-        errno = EIO;
-        return -1;
-    }
-    return ::fsync(fd);
-}
 int Rename(const char* from, const char* to) {
     if (SaveFaults::ShouldFail(SaveOp::Rename)) {
         errno = EIO;
         return -1;
     }
     return ::rename(from, to);
+}
+
+std::mutex gThrowawayMutex;
+std::vector<std::string> gThrowaway;  // roots without trailing slashes
+
+// The sync for a file at `path`: skipped in a throwaway folder, after the fault hook so a
+// test's sync fault still fires.
+int SyncFor(int fd, const std::string& path) {
+    if (SaveFaults::ShouldFail(SaveOp::Sync)) {
+        errno = EIO;
+        return -1;
+    }
+    return InThrowawayFolder(path) ? 0 : ::fsync(fd);
 }
 
 // Writes all of `text` to `fd`, retrying short writes; false with errno set on failure.
@@ -82,9 +91,14 @@ bool WriteAll(int fd, std::string_view text) {
 // fsync on the folder makes a rename inside it durable. False with errno set when the sync
 // fails; a file system that cannot sync folders at all (EINVAL) counts as done.
 bool SyncFolder(const std::string& folder) {
+    if (InThrowawayFolder(folder)) {
+        if (!SaveFaults::ShouldFail(SaveOp::Sync)) return true;
+        errno = EIO;
+        return false;
+    }
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = Sync(fd) == 0 || errno == EINVAL;
+    bool ok = SyncFor(fd, folder) == 0 || errno == EINVAL;
     int e = errno;
     ::close(fd);
     errno = e;
@@ -113,6 +127,23 @@ std::string PathToWrite(const DataFolder& data, std::string_view relativePath, s
 }
 
 }  // namespace
+
+void MarkThrowawayFolder(const std::string& root) {
+    std::string r = root;
+    while (r.size() > 1 && r.back() == '/') r.pop_back();
+    if (r.empty()) return;
+    std::lock_guard lock(gThrowawayMutex);
+    if (std::find(gThrowaway.begin(), gThrowaway.end(), r) == gThrowaway.end())
+        gThrowaway.push_back(r);
+}
+
+bool InThrowawayFolder(const std::string& path) {
+    std::lock_guard lock(gThrowawayMutex);
+    for (const std::string& r : gThrowaway)
+        if (path.compare(0, r.size(), r) == 0 && (path.size() == r.size() || path[r.size()] == '/'))
+            return true;
+    return false;
+}
 
 std::string DataFolderFromEnvironment() {
     std::string dir = Env("PELMORA_DATA_DIR");
@@ -189,7 +220,7 @@ bool DataFolder::WriteText(std::string_view relativePath, std::string_view text,
         SetError(error, "files " + path + ": cannot create " + temp + ": " + std::strerror(errno));
         return false;
     }
-    bool ok = WriteAll(fd, text) && Sync(fd) == 0;
+    bool ok = WriteAll(fd, text) && SyncFor(fd, path) == 0;
     int e = errno;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
@@ -266,7 +297,7 @@ bool DataFolder::AppendText(std::string_view relativePath, std::string_view text
         SetError(error, "files " + path + ": cannot append: " + std::strerror(e));
         return false;
     }
-    bool ok = Sync(fd) == 0;
+    bool ok = SyncFor(fd, path) == 0;
     int e = errno;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {

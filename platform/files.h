@@ -20,6 +20,13 @@ namespace pelmora {
 /// "pelmora-data" in the working folder. Empty variables count as unset.
 std::string DataFolderFromEnvironment();
 
+/// Marks `root` as a throwaway data folder (a simulator or scripted run's temporary folder,
+/// removed when the run ends): files and stores under it skip the durability syncs, which
+/// protect nothing there. Writes, renames and closes are still checked and reported.
+void MarkThrowawayFolder(const std::string& root);
+/// True when `path` lies in a folder marked by MarkThrowawayFolder.
+bool InThrowawayFolder(const std::string& path);
+
 class DataFolder {
   public:
     /// A folder rooted at `root` (not created until something is written).

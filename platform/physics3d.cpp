@@ -25,6 +25,12 @@ constexpr float kMinSize = 0.001f;
 constexpr float kMaxSwing1 = 85.0f;  // the middle axis of the joint's angle order must stay < 90
 constexpr float kMaxTwist = 177.0f;
 
+// Collision groups: frozen bones meet only moving bodies (they never push one another or the
+// scenery, as immovable bodies never did).
+constexpr int kMovingGroup = 1;
+constexpr int kStillGroup = 2;   // floor and scenery
+constexpr int kFrozenGroup = 4;  // frozen bones
+
 btVector3 ToBt(Vec3 v) {
     return {v.x, v.y, v.z};
 }
@@ -56,6 +62,10 @@ struct BodyConfig {
     int constraints = 0;
     int direction = 1;
     float mass = 1, drag = 0, angularDrag = 0;
+    // A dynamic body with every constraint frozen (a bone of a living character): it follows
+    // its Transform like scenery, so Bullet holds it as a static object that is never
+    // integrated or solved until a constraint is released.
+    bool frozen = false;
     Vec3 dims;    // capsule (radius, height, 0), box size, sphere (radius, 0, 0); scaled
     Vec3 center;  // scaled local offset of the shape: the centre of mass
     bool operator==(const BodyConfig&) const = default;
@@ -110,6 +120,8 @@ BodyConfig ReadConfig(GameObject& o, Rigidbody* rb) {
         c.mass = std::max(1e-4f, rb->mass);
         c.drag = std::max(0.0f, rb->drag);
         c.angularDrag = std::max(0.0f, rb->angularDrag);
+        namespace RC = RigidbodyConstraints;
+        c.frozen = !c.kinematic && (c.constraints & RC::FreezeAll) == RC::FreezeAll;
     }
     return c;
 }
@@ -302,7 +314,10 @@ struct Physics3DWorld::Impl {
         floor = std::make_unique<btRigidBody>(info);
         floor->setWorldTransform(
             btTransform(btQuaternion::getIdentity(), btVector3(0, kDefaultFloorY, 0)));
-        world.addRigidBody(floor.get(), 1, -1);
+        world.addRigidBody(floor.get(), kStillGroup, -1);
+        // Every moving body refreshes its box; scenery and frozen bones refresh theirs when
+        // they are moved, so still bodies cost nothing per step.
+        world.setForceUpdateAllAabbs(false);
     }
 
     ~Impl() {
@@ -346,7 +361,7 @@ struct Physics3DWorld::Impl {
     void Build(Body& b, GameObject& o, const BodyConfig& c, Rigidbody* rb) {
         if (b.built) world.removeRigidBody(b.body.get());
         b.shape = MakeShape(c);
-        bool dynamic = c.hasBody && !c.kinematic;
+        bool dynamic = c.hasBody && !c.kinematic && !c.frozen;
         btVector3 inertia(0, 0, 0);
         if (dynamic) b.shape->calculateLocalInertia(c.mass, inertia);
         if (!b.body) {
@@ -362,7 +377,7 @@ struct Physics3DWorld::Impl {
         int flags = body.getCollisionFlags() &
                     ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        if (!c.hasBody) flags |= btCollisionObject::CF_STATIC_OBJECT;
+        if (!c.hasBody || c.frozen) flags |= btCollisionObject::CF_STATIC_OBJECT;
         if (c.hasBody && c.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         body.setCollisionFlags(flags);
@@ -400,7 +415,9 @@ struct Physics3DWorld::Impl {
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
         }
-        world.addRigidBody(&body, c.collides ? 1 : 0, c.collides ? -1 : 0);
+        int group = !c.hasBody ? kStillGroup : c.frozen ? kFrozenGroup : kMovingGroup;
+        int mask = c.frozen ? kMovingGroup : -1;
+        world.addRigidBody(&body, c.collides ? group : 0, c.collides ? mask : 0);
         b.config = c;
         b.built = true;
         b.version = o.transform().version();
@@ -453,6 +470,18 @@ struct Physics3DWorld::Impl {
                 continue;
             }
             Rigidbody& rb = *o.GetComponent<Rigidbody>();
+            if (c.frozen) {
+                // Follows the animator; pushes and velocities have no effect while frozen.
+                if (o.transform().version() != b.version) {
+                    body.setWorldTransform(BodyPose(o.transform(), c.center));
+                    body.setInterpolationWorldTransform(body.getWorldTransform());
+                    if (c.collides) world.updateSingleAabb(&body);
+                    b.version = o.transform().version();
+                }
+                rb.velocitySet_ = rb.angularVelocitySet_ = false;
+                rb.pendingAcceleration_ = rb.pendingVelocityChange_ = Vec3{};
+                continue;
+            }
             if (c.kinematic) {
                 // Bullet derives the kinematic velocity from the previous pose.
                 body.setWorldTransform(BodyPose(o.transform(), c.center));
@@ -489,12 +518,14 @@ struct Physics3DWorld::Impl {
     }
 
     void SyncJoints(bool bodiesChanged) {
+        bool jointsChanged = bodiesChanged;
         // Forget joints whose component is gone; keep the others in the order they came.
         for (size_t i = 0; i < joints.size();) {
             CharacterJoint* cj = joints[i].joint.get();
             if (!cj || cj->isDestroyed() || !cj->isActiveAndEnabled()) {
                 if (joints[i].inWorld) world.removeConstraint(joints[i].constraint.get());
                 joints.erase(joints.begin() + long(i));
+                jointsChanged = true;
                 continue;
             }
             ++i;
@@ -508,6 +539,7 @@ struct Physics3DWorld::Impl {
             bool usable = own && own->config.hasBody &&
                           (!other || (otherBody && otherBody != own && otherBody->config.hasBody));
             if (!usable) {
+                jointsChanged = jointsChanged || j.constraint;
                 if (j.inWorld) world.removeConstraint(j.constraint.get());
                 j.inWorld = false;
                 j.constraint.reset();
@@ -534,6 +566,7 @@ struct Physics3DWorld::Impl {
                 continue;
             if (j.inWorld) world.removeConstraint(j.constraint.get());
             j.inWorld = false;
+            jointsChanged = true;
             if (!j.constraint || !(jc == j.config)) {
                 j.constraint =
                     MakeConstraint(jc, *own->body, otherBody ? otherBody->body.get() : nullptr);
@@ -546,8 +579,10 @@ struct Physics3DWorld::Impl {
         }
         // Small fast loose parts (a bat's head, a blade) sweep instead of tunnelling. Jointed
         // bones do not: a sweep stops a bone at the neighbour it hangs on and tears the joint,
-        // and the floor is a half-space nothing passes through.
+        // and the floor is a half-space nothing passes through. Only a change of bodies or
+        // joints can change this.
         for (Body& b : bodies) {
+            if (!jointsChanged) break;
             const BodyConfig& c = b.config;
             bool jointed = false;
             for (const Joint& j : joints)
@@ -555,7 +590,7 @@ struct Physics3DWorld::Impl {
                                                        j.config.otherSerial == b.serial));
             float smallest =
                 c.kind == BodyConfig::Box ? std::min({c.dims.x, c.dims.y, c.dims.z}) : c.dims.x * 2;
-            bool sweep = c.hasBody && !c.kinematic && !jointed;
+            bool sweep = c.hasBody && !c.kinematic && !c.frozen && !jointed;
             b.body->setCcdMotionThreshold(sweep ? smallest * 0.5f : 0);
             b.body->setCcdSweptSphereRadius(sweep ? smallest * 0.4f : 0);
         }

@@ -26,6 +26,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/save_faults.h"
 
@@ -82,7 +83,13 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// "FULL" for a real data folder; a throwaway one needs no sync at all.
+const char* SyncMode(const std::string& path) {
+    return InThrowawayFolder(path) ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL";
+}
+
 void SyncFolderOf(const std::string& path) {
+    if (InThrowawayFolder(path)) return;
     std::string folder = std::filesystem::path(path).parent_path().string();
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -147,7 +154,7 @@ bool CopyFile(const std::string& from, const std::string& to, std::string* error
         ok = n > 0;
         if (ok) done += size_t(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (InThrowawayFolder(to) || ::fsync(fd) == 0);
     int e = errno;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), to.c_str()) != 0) {
@@ -283,7 +290,8 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path, bool* 
         *damaged = IsDamage(db);
         return nullptr;
     };
-    if (!Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", path, error))
+    if (!Exec(db, "PRAGMA journal_mode=DELETE", path, error) ||
+        !Exec(db, SyncMode(path), path, error))
         return failed();
 
     // quick_check walks every page of the tree: damage that a plain read of the table might
@@ -543,7 +551,7 @@ bool PrefsStore::KeepGoodCopy(std::string* error) {
     int rc =
         sqlite3_open_v2(temp.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_exec(copy, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_exec(copy, SyncMode(temp), nullptr, nullptr, nullptr);
         if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main")) {
             rc = sqlite3_backup_step(backup, -1);
             int finish = sqlite3_backup_finish(backup);

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/files.h"
+
 namespace pelmora {
 
 std::string SqliteDb::Message(const std::string& what) const {
@@ -26,8 +28,10 @@ std::unique_ptr<SqliteDb> SqliteDb::Open(const std::string& path, std::string* e
     }
     sqlite3_busy_timeout(db->db_, 2000);
     // Reading the schema proves the file is a database before anyone relies on it.
-    if (!db->Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; "
-                  "SELECT count(*) FROM sqlite_master;",
+    // A throwaway data folder needs no sync; a real one syncs every commit.
+    std::string sync = InThrowawayFolder(path) ? "OFF" : "FULL";
+    if (!db->Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=" + sync +
+                      "; SELECT count(*) FROM sqlite_master;",
                   error))
         return nullptr;
     return db;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/save_faults.h"
+
 namespace pelmora {
 namespace {
 
@@ -64,6 +66,30 @@ TEST_F(DataFolderTest, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(folder.WriteText("SaveData/Level.txt.d", "new", &error));
     EXPECT_NE(error.find("Level.txt.d"), std::string::npos) << error;
     EXPECT_FALSE(folder.WriteText("SaveData/Level.txt/child", "new", &error));
+    EXPECT_EQ(folder.ReadText("SaveData/Level.txt"), "old");
+}
+
+// A throwaway folder skips only the real syncs: a failed write or sync is still a failed save,
+// and a sibling folder sharing the name's prefix keeps its syncs.
+TEST_F(DataFolderTest, ThrowawayFolderStillReportsFailedSaves) {
+    MarkThrowawayFolder(root_ + "/");
+    EXPECT_TRUE(InThrowawayFolder(root_));
+    EXPECT_TRUE(InThrowawayFolder(root_ + "/SaveData/a.txt"));
+    EXPECT_FALSE(InThrowawayFolder(root_ + "-other/a.txt"));
+
+    DataFolder folder(root_);
+    std::string error;
+    ASSERT_TRUE(folder.WriteText("SaveData/Level.txt", "old", &error)) << error;
+    for (SaveOp op : {SaveOp::Write, SaveOp::Sync, SaveOp::Rename}) {
+        SaveFaults::FailAt(op, 1);
+        EXPECT_FALSE(folder.WriteText("SaveData/Level.txt", "new", &error)) << int(op);
+        EXPECT_EQ(SaveFaults::Injected(), 1) << int(op);
+    }
+    for (SaveOp op : {SaveOp::Write, SaveOp::Sync}) {
+        SaveFaults::FailAt(op, 1);
+        EXPECT_FALSE(folder.AppendText("SaveData/Log.txt", "line\n", &error)) << int(op);
+    }
+    SaveFaults::Clear();
     EXPECT_EQ(folder.ReadText("SaveData/Level.txt"), "old");
 }
 

@@ -26,7 +26,8 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 }
 
 std::unique_ptr<Engine> CreateEngine(const AppOptions& options, std::string* error) {
-    auto engine = std::make_unique<Engine>(EngineConfig{options.contentDir, options.seed});
+    auto engine =
+        std::make_unique<Engine>(EngineConfig{options.contentDir, options.seed, options.content});
     RegisterAllComponents(engine->registry());
     InstallPlatformSystems(*engine);
     if (auto* render = engine->GetSystem<RenderSystem>();
@@ -49,6 +50,10 @@ std::unique_ptr<Engine> CreateEngine(const AppOptions& options, std::string* err
     // armed once the start-up copy is taken, so it counts the session's own saves.
     std::string saveFault = engine->settings().GetString("debugSaveFault", "");
     if (!saveFault.empty()) SaveFaults::InstallSqliteVfs();
+    // A temporary folder is removed after the run, so its saves need not survive a power cut;
+    // a run that tests failing saves keeps the syncs it counts.
+    if (options.throwawayData && !options.dataDir.empty() && saveFault.empty())
+        MarkThrowawayFolder(options.dataDir);
     auto prefs = PrefsStore::Open(dataDir + "/prefs.db", &err, &engine->log());
     if (!prefs) {
         if (error) *error = "the stored keys cannot be opened: " + err;

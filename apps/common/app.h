@@ -10,11 +10,14 @@
 namespace pelmora {
 
 class Engine;
+class Content;
 class ComponentRegistry;
 
 struct AppOptions {
     std::string contentDir;               ///< empty: Content::DefaultDir()
     std::string dataDir;                  ///< empty: the player's data folder
+    bool throwawayData = false;           ///< dataDir is a temporary folder: skip its syncs
+    const Content* content = nullptr;     ///< parsed content to share (many runs, one parse)
     uint64_t seed = 1;                    ///< the run's random seed
     bool headless = true;                 ///< fixed clock device, no window
     std::vector<std::string> settings;    ///< "NAME=VALUE" deployment overrides

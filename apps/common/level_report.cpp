@@ -1,6 +1,7 @@
 #include "apps/common/level_report.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -205,7 +206,7 @@ uint64_t SceneStateHash(const Engine& engine) {
 }
 
 LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
-                      const std::string& pick) {
+                      const std::string& pick, double* gameSeconds) {
     LevelResult r;
     r.scene = LevelSceneName(mode, level);
     r.mode = mode;
@@ -220,6 +221,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
             return r;
         }
         app.dataDir = data.path;
+        app.throwawayData = true;
     }
     std::string error;
     std::unique_ptr<Engine> engine = CreateEngine(app, &error);
@@ -315,6 +317,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
 
     r.viewChecked = options.viewCheck;
     r.view = view.failures();
+    if (gameSeconds) *gameSeconds += engine->time().time;
     r.hash = SceneStateHash(*engine);
     // The level's progress must reach the disk: a save that failed and never recovered fails
     // the report even if nothing else went wrong.
@@ -325,10 +328,21 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
     return r;
 }
 
-LevelReport RunLevelReport(const LevelReportOptions& options) {
+LevelReport RunLevelReport(const LevelReportOptions& given) {
+    const auto started = std::chrono::steady_clock::now();
     LevelReport report;
-    Content content(options.app.contentDir.empty() ? Content::DefaultDir()
-                                                   : options.app.contentDir);
+    Content content(given.app.contentDir.empty() ? Content::DefaultDir() : given.app.contentDir);
+    // Every run's engine shares this parse of the content.
+    LevelReportOptions options = given;
+    if (!options.app.content) options.app.content = &content;
+    struct Timer {
+        LevelReport& report;
+        std::chrono::steady_clock::time_point started;
+        ~Timer() {
+            report.wallSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        }
+    } timer{report, started};
     std::vector<ModChose> modes;
     if (options.mode)
         modes.push_back(*options.mode);
@@ -364,15 +378,17 @@ LevelReport RunLevelReport(const LevelReportOptions& options) {
                                                              : ReportVariants(mode, level);
             for (int v : variants) {
                 if (options.pick != "all") {
-                    report.levels.push_back(PlayLevel(options, mode, level, v, options.pick));
+                    report.levels.push_back(
+                        PlayLevel(options, mode, level, v, options.pick, &report.gameSeconds));
                     continue;
                 }
                 // One run per candidate: the choreography never depends on the pick, so the
                 // winners must be exactly the candidate who died first.
-                LevelResult first = PlayLevel(options, mode, level, v);
+                LevelResult first = PlayLevel(options, mode, level, v, {}, &report.gameSeconds);
                 std::vector<LevelResult> runs{first};
                 for (size_t i = 1; i < first.candidates.size(); ++i)
-                    runs.push_back(PlayLevel(options, mode, level, v, first.candidates[i]));
+                    runs.push_back(PlayLevel(options, mode, level, v, first.candidates[i],
+                                             &report.gameSeconds));
                 std::vector<std::string> winners;
                 for (const LevelResult& r : runs)
                     if (r.verdictShown && r.verdict) winners.push_back(r.picked);
@@ -487,6 +503,10 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
             out << e << "\n";
     }
     out.flush();
+    // The speed figure goes beside the report, so the report lines stay as tools read them.
+    if (report.wallSeconds > 0)
+        err << "speed: " << report.gameSeconds << " game s in " << report.wallSeconds << " wall s, "
+            << report.gameSeconds / report.wallSeconds << " times faster than real time\n";
     return report.ok() ? 0 : 1;
 }
 

@@ -66,6 +66,8 @@ struct LevelResult {
 struct LevelReport {
     std::vector<LevelResult> levels;
     std::vector<std::string> errors;  ///< selection errors (a requested scene is missing)
+    double gameSeconds = 0;           ///< game time played over all runs
+    double wallSeconds = 0;           ///< wall time the whole report took
     /// True when every level is ok() and the selection had no error.
     bool ok() const;
 };
@@ -85,9 +87,9 @@ std::vector<int> ReportVariants(ModChose mode, int level);
 std::vector<int> ExistingLevels(const std::string& contentDir, ModChose mode);
 
 /// Plays one level; `variant` 0 keeps the one Managerlv draws; `pick` names the candidate to
-/// tap (empty: the first).
+/// tap (empty: the first). Adds the game seconds played to `gameSeconds` when given.
 LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
-                      const std::string& pick = "");
+                      const std::string& pick = "", double* gameSeconds = nullptr);
 /// Plays every selected level.
 LevelReport RunLevelReport(const LevelReportOptions& options);
 

@@ -131,6 +131,8 @@ std::unique_ptr<Engine> MakeEngine(const Args& a, bool freshData) {
     o.contentDir = Flag(a, "content");
     o.dataDir = Flag(a, "data-dir");
     if (o.dataDir.empty() && freshData) o.dataDir = TempDataDir();
+    // The run's own temporary folder is removed at exit: its saves skip the syncs.
+    o.throwawayData = !gTempDataDir.empty() && o.dataDir == gTempDataDir;
     o.seed = std::strtoull(Flag(a, "seed", "1").c_str(), nullptr, 10);
     o.settings = a.settings;
     o.prefsSeeds = a.sets;

@@ -209,9 +209,20 @@ bool ParseSize(const std::string& s, int* w, int* h) {
     return std::sscanf(s.c_str(), "%dx%d", w, h) == 2 && *w > 0 && *h > 0;
 }
 
-std::string TempDataDir() {
+// The temporary data folder of a scripted or screenshot run, removed when main returns
+// (after the app, and with it the store, has closed).
+struct TempDataFolder {
+    std::string path;
+    ~TempDataFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::string TempDataDir(TempDataFolder& folder) {
     char tmpl[] = "/tmp/pelmora-window-XXXXXX";
     const char* dir = mkdtemp(tmpl);
+    if (dir) folder.path = dir;
     return dir ? dir : "/tmp/pelmora-window";
 }
 
@@ -327,6 +338,7 @@ int RenderThumbnails(App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TempDataFolder tempData;
     App app;
     Args& a = app.args;
     if (!ParseArgs(argc, argv, &a)) return Usage();
@@ -337,7 +349,8 @@ int main(int argc, char** argv) {
     o.dataDir = a.dataDir;
     // Scripted and screenshot runs never touch the player's own progress.
     if (o.dataDir.empty() && (!a.script.empty() || !a.screenshot.empty() || !a.thumbnails.empty()))
-        o.dataDir = TempDataDir();
+        o.dataDir = TempDataDir(tempData);
+    o.throwawayData = !tempData.path.empty();
     o.seed = a.seed;
     o.headless = false;
     o.settings = a.settings;
