@@ -25,6 +25,7 @@ inline std::unique_ptr<Engine> MakeStageEngine(uint64_t seed) {
     RegisterStateComponents(engine->registry());
     RegisterPlayComponents(engine->registry());
     RegisterStageComponents(engine->registry());
+    RegisterLocaleComponents(engine->registry());
     InstallPlatformSystems(*engine);
     return engine;
 }
