@@ -1,5 +1,6 @@
 #include "economy/TimeDelayGetKey.h"
 
+#include "locale/Localization.h"
 #include "platform/prefs.h"
 #include "seams/LevelFlow.h"
 #include "seams/ShellLinks.h"
@@ -84,7 +85,9 @@ void TimeDelayGetKey::Update() {
         timeMinutes = int(remaining / 60);
         timeSeconds = int(remaining % 60);
         std::string label = std::to_string(timeMinutes) + " : " + std::to_string(timeSeconds);
-        gift->text = isDelayNotInap ? kRefusalPrefix + label : label;
+        gift->text = isDelayNotInap ? Localization::Of(engine()).Text(WordIDs::MAIN_MENU_KeyAfter) +
+                                          "   " + label
+                                    : label;
     } else {
         if (amin) amin->SetBool("show", true);
         isGift = true;

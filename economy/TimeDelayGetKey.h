@@ -23,7 +23,6 @@ class TimeDelayGetKey : public Component {
     static constexpr int kGiftKeys = 30;
     /// Minutes a fresh countdown lasts (plus checkSecons).
     static constexpr int kDefaultMinutes = 29;
-    static constexpr const char* kRefusalPrefix = "Get key after   ";
 
     Ref<Text> gift;               ///< the countdown label
     Ref<GameObject> keyPaticall;  ///< key particle effect, copied at the gift on collection

@@ -1,6 +1,7 @@
 #include "economy/WatcADSbutton.h"
 
 #include "economy/AddCoin.h"
+#include "locale/Localization.h"
 #include "platform/prefs.h"
 #include "seams/ShellLinks.h"
 #include "services/ShellAccess.h"
@@ -10,6 +11,12 @@
 namespace pelmora {
 
 int WatcADSbutton::combo = 0;
+
+namespace {
+std::string Word(Engine& engine, WordIDs id) {
+    return Localization::Of(engine).Text(id);
+}
+}  // namespace
 
 std::string WatcADSbutton::ComboKey(int mode) {
     switch (mode) {
@@ -28,10 +35,11 @@ void WatcADSbutton::Awake() {
 }
 
 void WatcADSbutton::Start() {
-    SetLabel(comboTxt.get(), "Combo:");
+    SetLabel(comboTxt.get(), Word(engine(), WordIDs::UI_LEVEL_Combo));
     comboId = ComboKey(int(CurrentMode()));
     PrefsStore& prefs = engine().prefs();
-    SetLabel(BestcomboTxt.get(), "Highest:" + std::to_string(prefs.GetInt(comboId)));
+    SetLabel(BestcomboTxt.get(),
+             Word(engine(), WordIDs::UI_LEVEL_Highest) + std::to_string(prefs.GetInt(comboId)));
     if (auto tuning = RemoteTuning(engine())) {
         int n = tuning->level_Hide;
         std::string flag = PrefsKeys::LevelEventFlag(ModChose::story, n);
@@ -83,13 +91,14 @@ Routine WatcADSbutton::Combo(bool isCorrect) {
     PrefsStore& prefs = engine().prefs();
     if (!isCorrect) {
         combo = 0;
-        SetLabel(comboTxt.get(), "Combo:");
-        SetLabel(BestcomboTxt.get(), "highest: " + std::to_string(prefs.GetInt(comboId)));
+        SetLabel(comboTxt.get(), Word(engine(), WordIDs::UI_LEVEL_Combo));
+        SetLabel(BestcomboTxt.get(),
+                 Word(engine(), WordIDs::UI_LEVEL_Highest) + std::to_string(prefs.GetInt(comboId)));
         co_return;
     }
     combo += 1;
     auto showValue = [this](int v) {
-        SetLabel(comboTxt.get(), "Combo:" + std::to_string(v));
+        SetLabel(comboTxt.get(), Word(engine(), WordIDs::UI_LEVEL_Combo) + std::to_string(v));
         if (auto* s = FindLink<SoundLink>(engine())) s->OnCombo();
         StartRoutine(PulseLabel(comboTxt));
     };
@@ -113,11 +122,13 @@ Routine WatcADSbutton::Combo(bool isCorrect) {
         co_await Wait(0.2);
         if (auto* s = FindLink<SoundLink>(engine())) s->OnCombo();
         prefs.SetInt(comboId, combo);
-        SetLabel(BestcomboTxt.get(), "New highest: " + std::to_string(prefs.GetInt(comboId)));
+        SetLabel(BestcomboTxt.get(), Word(engine(), WordIDs::UI_LEVEL_NewHighest) +
+                                         std::to_string(prefs.GetInt(comboId)));
         SetLabelColor(BestcomboTxt.get(), Color{1, 0, 0, 1});
         StartRoutine(PulseLabel(BestcomboTxt));
     } else {
-        SetLabel(BestcomboTxt.get(), "Highest: " + std::to_string(prefs.GetInt(comboId)));
+        SetLabel(BestcomboTxt.get(),
+                 Word(engine(), WordIDs::UI_LEVEL_Highest) + std::to_string(prefs.GetInt(comboId)));
     }
 }
 

@@ -39,9 +39,11 @@ void LanguageManager::Start() {
     if (Dropdown* d = dropdowLanguge.get()) {
         d->ClearOptions();
         std::vector<std::string> names;
-        for (const auto& entry : kSupportedLanguages) names.emplace_back(entry.name);
+        // Each language is listed under its own name, so a player who cannot read the current
+        // language still finds theirs.
+        for (const auto& entry : kSupportedLanguages) names.emplace_back(entry.ownName);
         d->AddOptions(names);
-        std::string current(ToName(Localization::Of(engine()).CurrentLanguage()));
+        std::string current(OwnName(Localization::Of(engine()).CurrentLanguage()));
         for (size_t i = 0; i < names.size(); ++i) {
             if (names[i] == current) {
                 d->SetValueWithoutNotify(int(i));
@@ -70,7 +72,9 @@ void LanguageManager::SetLanguageOnFirstOpen(Engine& engine) {
 
 void LanguageManager::Select(Dropdown& dropdown) {
     std::string name = dropdown.selectedText();
-    if (auto lang = LanguageFromName(name))
+    auto lang = LanguageFromOwnName(name);
+    if (!lang) lang = LanguageFromName(name);  // a list filled with the enum names
+    if (lang)
         Localization::Of(engine()).SetCurrentLanguage(*lang);
     else
         log().Error("LanguageManager: option '" + name + "' of '" + dropdown.gameObject().path() +

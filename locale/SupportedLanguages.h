@@ -1,8 +1,8 @@
 // SupportedLanguages.h - the fifteen display languages of the game.
 //
 // The values are the platform's own language codes (see DeviceLanguage.h), so a device code of
-// a supported language converts to this enum unchanged. The names are the ones the settings
-// drop-down shows and the localisation data keys its texts by.
+// a supported language converts to this enum unchanged. The names are the ones the localisation
+// data keys its texts by; the settings drop-down shows each language under its own name.
 //
 // Dependencies: standard library only.
 #pragma once
@@ -37,25 +37,26 @@ enum class SupportedLanguages : int {
 struct LanguageName {
     SupportedLanguages language;
     std::string_view name;
+    std::string_view ownName;  ///< the language's name in itself, as the settings list shows it
 };
 
 /// Every display language, in declaration order (the order of the settings drop-down).
 inline constexpr std::array<LanguageName, 15> kSupportedLanguages{{
-    {SupportedLanguages::Arabic, "Arabic"},
-    {SupportedLanguages::English, "English"},
-    {SupportedLanguages::French, "French"},
-    {SupportedLanguages::German, "German"},
-    {SupportedLanguages::Indonesian, "Indonesian"},
-    {SupportedLanguages::Japanese, "Japanese"},
-    {SupportedLanguages::Korean, "Korean"},
-    {SupportedLanguages::Portuguese, "Portuguese"},
-    {SupportedLanguages::Russian, "Russian"},
-    {SupportedLanguages::Spanish, "Spanish"},
-    {SupportedLanguages::Thai, "Thai"},
-    {SupportedLanguages::Turkish, "Turkish"},
-    {SupportedLanguages::Vietnamese, "Vietnamese"},
-    {SupportedLanguages::ChineseSimplified, "ChineseSimplified"},
-    {SupportedLanguages::ChineseTraditional, "ChineseTraditional"},
+    {SupportedLanguages::Arabic, "Arabic", "العربية"},
+    {SupportedLanguages::English, "English", "English"},
+    {SupportedLanguages::French, "French", "Français"},
+    {SupportedLanguages::German, "German", "Deutsch"},
+    {SupportedLanguages::Indonesian, "Indonesian", "Bahasa Indonesia"},
+    {SupportedLanguages::Japanese, "Japanese", "日本語"},
+    {SupportedLanguages::Korean, "Korean", "한국어"},
+    {SupportedLanguages::Portuguese, "Portuguese", "Português"},
+    {SupportedLanguages::Russian, "Russian", "Русский"},
+    {SupportedLanguages::Spanish, "Spanish", "Español"},
+    {SupportedLanguages::Thai, "Thai", "ไทย"},
+    {SupportedLanguages::Turkish, "Turkish", "Türkçe"},
+    {SupportedLanguages::Vietnamese, "Vietnamese", "Tiếng Việt"},
+    {SupportedLanguages::ChineseSimplified, "ChineseSimplified", "简体中文"},
+    {SupportedLanguages::ChineseTraditional, "ChineseTraditional", "繁體中文"},
 }};
 
 /// Position of `language` in kSupportedLanguages; nullopt for a value outside the enum.
@@ -76,6 +77,20 @@ constexpr std::string_view ToName(SupportedLanguages language) {
 constexpr std::optional<SupportedLanguages> LanguageFromName(std::string_view name) {
     for (const auto& entry : kSupportedLanguages) {
         if (entry.name == name) return entry.language;
+    }
+    return std::nullopt;
+}
+
+/// The name `language` has in itself, e.g. "Deutsch"; "" for a value outside the enum.
+constexpr std::string_view OwnName(SupportedLanguages language) {
+    const auto index = LanguageIndex(language);
+    return index ? kSupportedLanguages[*index].ownName : std::string_view{};
+}
+
+/// The language whose own name is exactly `ownName`; nullopt when none is.
+constexpr std::optional<SupportedLanguages> LanguageFromOwnName(std::string_view ownName) {
+    for (const auto& entry : kSupportedLanguages) {
+        if (entry.ownName == ownName) return entry.language;
     }
     return std::nullopt;
 }

@@ -3,7 +3,8 @@
 // Labels in the scenes and the few texts read from code (the IQ summary, the speech of story
 // level 18) name their text by one of these ids; the localisation data keys its texts by the
 // same names and values. The values have gaps (24 to 28, 50, 53): they are stored in scenes
-// and must not be renumbered.
+// and must not be renumbered. The texts of the
+// level UI, the tutorial, the rating panel and the ad and leaderboard screens start at 200.
 //
 // Dependencies: standard library only.
 #pragma once
@@ -73,6 +74,43 @@ enum class WordIDs : int {
     MAIN_MENU_Sound = 60,
     MAIN_MENU_PhysicsLocked = 61,
     MAIN_MENU_LuckyLocked = 62,
+    UI_LEVEL_ChooseFirst = 200,
+    UI_LEVEL_WatchFirst = 201,
+    UI_LEVEL_TapWhoDies = 202,
+    UI_LEVEL_BackToMenu = 203,
+    UI_LEVEL_Paused = 204,
+    UI_LEVEL_Resume = 205,
+    UI_LEVEL_Home = 206,
+    UI_LEVEL_Combo = 207,
+    UI_LEVEL_Highest = 208,
+    UI_LEVEL_Next = 209,
+    UI_LEVEL_NoThanks = 210,
+    UI_LEVEL_Skip = 211,
+    UI_LEVEL_Level = 212,
+    UI_Retry = 213,
+    RATE_Thanks = 214,
+    RATE_Ok = 215,
+    RATE_Enjoying = 216,
+    RATE_Later = 217,
+    LV_HOW_PLAY_WhoDies = 218,
+    LV_HOW_PLAY_WellDone = 219,
+    LV_HOW_PLAY_FirstStory = 220,
+    AD_PlayFree = 221,
+    AD_Tagline = 222,
+    AD_Tag = 223,
+    AD_RewardEarned = 224,
+    AD_WatchToEnd = 225,
+    AD_Privacy = 226,
+    AD_ConsentAsk = 227,
+    AD_Decline = 228,
+    AD_Accept = 229,
+    AD_Banner = 230,
+    BOARD_NoScores = 231,
+    BOARD_Offline = 232,
+    SAVE_Failing = 233,
+    SAVE_FreeSpace = 234,
+    MAIN_MENU_KeyAfter = 235,
+    UI_LEVEL_NewHighest = 236,
 };
 
 /// A text id with its name as spelled in the enum.
@@ -82,7 +120,7 @@ struct WordName {
 };
 
 /// Every text id, in declaration order.
-inline constexpr std::array<WordName, 56> kWordIDs{{
+inline constexpr std::array<WordName, 93> kWordIDs{{
     {WordIDs::LOADING, "LOADING"},
     {WordIDs::WatchstoryID, "WatchstoryID"},
     {WordIDs::PelmoraID, "PelmoraID"},
@@ -139,6 +177,43 @@ inline constexpr std::array<WordName, 56> kWordIDs{{
     {WordIDs::MAIN_MENU_Sound, "MAIN_MENU_Sound"},
     {WordIDs::MAIN_MENU_PhysicsLocked, "MAIN_MENU_PhysicsLocked"},
     {WordIDs::MAIN_MENU_LuckyLocked, "MAIN_MENU_LuckyLocked"},
+    {WordIDs::UI_LEVEL_ChooseFirst, "UI_LEVEL_ChooseFirst"},
+    {WordIDs::UI_LEVEL_WatchFirst, "UI_LEVEL_WatchFirst"},
+    {WordIDs::UI_LEVEL_TapWhoDies, "UI_LEVEL_TapWhoDies"},
+    {WordIDs::UI_LEVEL_BackToMenu, "UI_LEVEL_BackToMenu"},
+    {WordIDs::UI_LEVEL_Paused, "UI_LEVEL_Paused"},
+    {WordIDs::UI_LEVEL_Resume, "UI_LEVEL_Resume"},
+    {WordIDs::UI_LEVEL_Home, "UI_LEVEL_Home"},
+    {WordIDs::UI_LEVEL_Combo, "UI_LEVEL_Combo"},
+    {WordIDs::UI_LEVEL_Highest, "UI_LEVEL_Highest"},
+    {WordIDs::UI_LEVEL_Next, "UI_LEVEL_Next"},
+    {WordIDs::UI_LEVEL_NoThanks, "UI_LEVEL_NoThanks"},
+    {WordIDs::UI_LEVEL_Skip, "UI_LEVEL_Skip"},
+    {WordIDs::UI_LEVEL_Level, "UI_LEVEL_Level"},
+    {WordIDs::UI_Retry, "UI_Retry"},
+    {WordIDs::RATE_Thanks, "RATE_Thanks"},
+    {WordIDs::RATE_Ok, "RATE_Ok"},
+    {WordIDs::RATE_Enjoying, "RATE_Enjoying"},
+    {WordIDs::RATE_Later, "RATE_Later"},
+    {WordIDs::LV_HOW_PLAY_WhoDies, "LV_HOW_PLAY_WhoDies"},
+    {WordIDs::LV_HOW_PLAY_WellDone, "LV_HOW_PLAY_WellDone"},
+    {WordIDs::LV_HOW_PLAY_FirstStory, "LV_HOW_PLAY_FirstStory"},
+    {WordIDs::AD_PlayFree, "AD_PlayFree"},
+    {WordIDs::AD_Tagline, "AD_Tagline"},
+    {WordIDs::AD_Tag, "AD_Tag"},
+    {WordIDs::AD_RewardEarned, "AD_RewardEarned"},
+    {WordIDs::AD_WatchToEnd, "AD_WatchToEnd"},
+    {WordIDs::AD_Privacy, "AD_Privacy"},
+    {WordIDs::AD_ConsentAsk, "AD_ConsentAsk"},
+    {WordIDs::AD_Decline, "AD_Decline"},
+    {WordIDs::AD_Accept, "AD_Accept"},
+    {WordIDs::AD_Banner, "AD_Banner"},
+    {WordIDs::BOARD_NoScores, "BOARD_NoScores"},
+    {WordIDs::BOARD_Offline, "BOARD_Offline"},
+    {WordIDs::SAVE_Failing, "SAVE_Failing"},
+    {WordIDs::SAVE_FreeSpace, "SAVE_FreeSpace"},
+    {WordIDs::MAIN_MENU_KeyAfter, "MAIN_MENU_KeyAfter"},
+    {WordIDs::UI_LEVEL_NewHighest, "UI_LEVEL_NewHighest"},
 }};
 
 /// Position of `id` in kWordIDs; nullopt for a value outside the enum.

@@ -12,6 +12,7 @@
 #include "platform/prefs.h"
 #include "platform/sdl_painter.h"
 #include "platform/sdl_text.h"
+#include "platform/ui_texts.h"
 
 namespace pelmora {
 namespace {
@@ -45,6 +46,9 @@ struct Ctx {
     Mapper map;
     OverlayLayout layout;
     float t = 0;  // real seconds, for the little animations
+
+    /// The game's text for `key`, in the player's language.
+    std::string Word(std::string_view key) const { return UiTexts::Of(engine).Get(key); }
 
     void Label(const std::string& s, float x, float y, float w, float h, float size, Color c,
                bool bold = false, TextAlign align = TextAlign::Center, float outline = 0) {
@@ -126,17 +130,16 @@ void DrawHouseAd(Ctx& c) {
     c.paint.Circle(c.map.Point(bubble), c.map.Px(W * 0.07f), Color::White(), kInk, c.map.Px(4));
     c.LabelAt("?", {bubble.x - 60, bubble.y - 60, 120, 120}, 100, kInk, true);
     // Title, tagline, a (decorative) play button.
-    c.LabelAt("Pelmora", {0, H * 0.72f, W, H * 0.12f}, 150, Color::White(), true, TextAlign::Center,
-              8);
-    c.LabelAt("Who goes first? Pick, press Play, find out!",
-              {W * 0.08f, H * 0.62f, W * 0.84f, H * 0.09f}, 56, kInk);
+    c.LabelAt(c.Word("PelmoraID"), {0, H * 0.72f, W, H * 0.12f}, 150, Color::White(), true,
+              TextAlign::Center, 8);
+    c.LabelAt(c.Word("AD_Tagline"), {W * 0.08f, H * 0.62f, W * 0.84f, H * 0.09f}, 56, kInk);
     OverlayRect play{W * 0.25f, H * 0.53f, W * 0.5f, H * 0.075f};
     c.RoundBox(play, 70, {0.36f, 0.78f, 0.4f, 1}, Darker({0.36f, 0.78f, 0.4f, 1}), 5);
-    c.LabelAt("Play free", play, 64, Color::White(), true, TextAlign::Center, 3);
+    c.LabelAt(c.Word("AD_PlayFree"), play, 64, Color::White(), true, TextAlign::Center, 3);
     // The "Ad" tag, top-left.
     OverlayRect tag{30, H - 110, 110, 70};
     c.RoundBox(tag, 14, {0.98f, 0.83f, 0.3f, 1}, kInk, 3);
-    c.LabelAt("Ad", tag, 44, kInk, true);
+    c.LabelAt(c.Word("AD_Tag"), tag, 44, kInk, true);
     c.CloseControl();
 }
 
@@ -167,13 +170,13 @@ void DrawRewarded(Ctx& c, const AdShowing& ad) {
     Vec2 dial{W * 0.1f + 30, H - W * 0.1f - 20};
     c.paint.Circle(c.map.Point(dial), c.map.Px(62), {0.99f, 0.8f, 0.25f, 1}, kInk, c.map.Px(4));
     int left = int(std::ceil(ad.secondsLeft - 1e-6));
-    c.LabelAt(over ? "OK" : std::to_string(left), {dial.x - 60, dial.y - 60, 120, 120}, 64, kInk,
-              true);
-    c.LabelAt(
-        over ? "Reward earned! Tap X to collect it" : "Reward in " + std::to_string(left) + " s",
-        {W * 0.08f, H * 0.28f, W * 0.84f, 110}, 62, Color::White(), true);
-    c.LabelAt(over ? "" : "Watch to the end to get your reward. Closing now gives nothing.",
-              {W * 0.1f, H * 0.18f, W * 0.8f, 120}, 44, {0.85f, 0.82f, 0.95f, 1});
+    c.LabelAt(over ? c.Word("RATE_Ok") : std::to_string(left), {dial.x - 60, dial.y - 60, 120, 120},
+              64, kInk, true);
+    // The dial counts the seconds down; the line under the video says what they are for.
+    c.LabelAt(over ? c.Word("AD_RewardEarned") : "", {W * 0.08f, H * 0.28f, W * 0.84f, 110}, 62,
+              Color::White(), true);
+    c.LabelAt(over ? "" : c.Word("AD_WatchToEnd"), {W * 0.1f, H * 0.18f, W * 0.8f, 120}, 44,
+              {0.85f, 0.82f, 0.95f, 1});
     c.CloseControl(!over);
 }
 
@@ -182,16 +185,14 @@ void DrawConsent(Ctx& c) {
     const OverlayLayout& l = c.layout;
     c.RoundBox(l.dialog, 40, Color::White(), kInk, 5);
     OverlayRect d = l.dialog;
-    c.LabelAt("Your privacy", {d.x, d.y + d.h * 0.78f, d.w, d.h * 0.16f}, 72, kInk, true);
-    c.LabelAt(
-        "Pelmora shows ads to stay free. May our ad partners use data from this device "
-        "to choose ads that suit you?",
-        {d.x + d.w * 0.08f, d.y + d.h * 0.3f, d.w * 0.84f, d.h * 0.45f}, 46,
-        {0.3f, 0.28f, 0.36f, 1});
+    c.LabelAt(c.Word("AD_Privacy"), {d.x, d.y + d.h * 0.78f, d.w, d.h * 0.16f}, 72, kInk, true);
+    c.LabelAt(c.Word("AD_ConsentAsk"),
+              {d.x + d.w * 0.08f, d.y + d.h * 0.3f, d.w * 0.84f, d.h * 0.45f}, 46,
+              {0.3f, 0.28f, 0.36f, 1});
     c.RoundBox(l.decline, 30, {0.92f, 0.91f, 0.94f, 1}, kInk, 4);
-    c.LabelAt("Decline", l.decline, 50, kInk, true);
+    c.LabelAt(c.Word("AD_Decline"), l.decline, 50, kInk, true);
     c.RoundBox(l.accept, 30, {0.3f, 0.55f, 0.95f, 1}, kInk, 4);
-    c.LabelAt("Accept", l.accept, 50, Color::White(), true);
+    c.LabelAt(c.Word("AD_Accept"), l.accept, 50, Color::White(), true);
 }
 
 void DrawBanner(Ctx& c) {
@@ -200,23 +201,24 @@ void DrawBanner(Ctx& c) {
     c.map.Box(b, &x, &y, &w, &h);
     c.paint.Gradient(x, y, w, h, {1, 0.96f, 0.86f, 1}, {0.98f, 0.88f, 0.7f, 1});
     c.paint.Rect(x, y, w, std::max(1.0f, c.map.Px(3)), kInk);
-    c.LabelAt("Pelmora: a new puzzle every day!", {b.x + b.h * 1.6f, b.y, b.w - b.h * 2.2f, b.h},
-              b.h * 0.4f, kInk, true, TextAlign::Left);
+    c.LabelAt(c.Word("AD_Banner"), {b.x + b.h * 1.6f, b.y, b.w - b.h * 2.2f, b.h}, b.h * 0.4f, kInk,
+              true, TextAlign::Left);
     OverlayRect tag{b.x + b.h * 0.3f, b.y + b.h * 0.25f, b.h * 1.0f, b.h * 0.5f};
     c.RoundBox(tag, 10, {0.98f, 0.83f, 0.3f, 1}, kInk, 2);
-    c.LabelAt("Ad", tag, b.h * 0.32f, kInk, true);
+    c.LabelAt(c.Word("AD_Tag"), tag, b.h * 0.32f, kInk, true);
 }
 
 void DrawLeaderboard(Ctx& c) {
     float W = c.map.vp.w / c.map.vp.scale, H = c.map.vp.h / c.map.vp.scale;
     c.FullScreen({0.13f, 0.3f, 0.36f, 1}, {0.08f, 0.16f, 0.22f, 1});
-    c.LabelAt("Leaderboards", {0, H - 230, W, 140}, 96, Color::White(), true, TextAlign::Center, 5);
+    c.LabelAt(c.Word("Leaderboardsid"), {0, H - 230, W, 140}, 96, Color::White(), true,
+              TextAlign::Center, 5);
     LocalLeaderboardService& service = LocalLeaderboardService::Get(c.engine);
     std::vector<LeaderboardRow> rows = service.Rows();
     std::string me = c.engine.settings().GetString("leaderboardPlayer", "Player");
     float rowH = 84, y = H - 330, left = W * 0.07f, width = W * 0.86f;
     if (rows.empty())
-        c.LabelAt(service.available() ? "No scores yet: play a level!" : "Leaderboards are offline",
+        c.LabelAt(c.Word(service.available() ? "BOARD_NoScores" : "BOARD_Offline"),
                   {left, y - rowH, width, rowH}, 54, {0.85f, 0.9f, 0.92f, 1});
     std::string board;
     for (const LeaderboardRow& r : rows) {
@@ -249,10 +251,10 @@ void DrawSaveNotice(Ctx& c, const Screen& screen) {
     float x, y, w, hh;
     c.map.Box(strip, &x, &y, &w, &hh);
     c.paint.FillConvex(Painter::RoundRect(x, y, w, hh, 0), Color{0.62f, 0.08f, 0.1f, 0.94f});
-    c.LabelAt("Progress cannot be saved", {40, strip.y + h * 0.45f, strip.w - 80, h * 0.5f}, 50,
+    c.LabelAt(c.Word("SAVE_Failing"), {40, strip.y + h * 0.45f, strip.w - 80, h * 0.5f}, 50,
               Color{1, 1, 1, 1}, true);
-    c.LabelAt("Free some space on the device; saving is retried",
-              {40, strip.y + 10, strip.w - 80, h * 0.42f}, 36, Color{1, 0.9f, 0.9f, 1});
+    c.LabelAt(c.Word("SAVE_FreeSpace"), {40, strip.y + 10, strip.w - 80, h * 0.42f}, 36,
+              Color{1, 0.9f, 0.9f, 1});
 }
 
 }  // namespace

@@ -54,6 +54,55 @@ MessageTable::Arg IntArg(int i) {
 
 // ---- layout ---------------------------------------------------------------------------
 
+void Canvas::Layout() {
+    if (worldSpace || referenceSize.x <= 0 || referenceSize.y <= 0) return;
+    for (Transform* up = transform().parent(); up; up = up->parent())
+        if (up->gameObject().GetComponent<Canvas>()) return;  // laid out by the outer canvas
+    Screen screen = ScreenOf(engine());
+    if (screen.width <= 0 || screen.height <= 0) return;
+    const float sw = float(screen.width), sh = float(screen.height);
+    const float k = std::min(sw / referenceSize.x, sh / referenceSize.y);
+    const Vec2 extra{sw / k - referenceSize.x, sh / k - referenceSize.y};
+    scale_ = k;
+    visible_ = referenceSize + extra;
+    Transform& root = transform();
+    Vec3 rs = root.localScale();
+    if (rs.x != k || rs.y != k) root.SetLocalScale({k, k, rs.z});
+    Vec3 at{(sw - k * referenceSize.x) * 0.5f, (sh - k * referenceSize.y) * 0.5f,
+            root.position().z};
+    if (root.position().x != at.x || root.position().y != at.y) root.SetPosition(at);
+
+    // A stretching rectangle on the root itself (a shade over everything) covers the screen.
+    if (UiRect* own = root.gameObject().GetComponent<UiRect>();
+        own && own->stretch.x > 0 && own->stretch.y > 0) {
+        own->size = visible_;
+        own->pivot = {extra.x * 0.5f / visible_.x, extra.y * 0.5f / visible_.y};
+    }
+
+    // `top`: no UiRect between the object and the canvas root, so its anchor applies.
+    std::function<void(Transform&, bool)> walk = [&](Transform& t, bool top) {
+        for (Transform* child : t.children()) {
+            UiRect* rect = child->gameObject().GetComponent<UiRect>();
+            if (rect) {
+                if (top) {
+                    Vec2 want{(rect->anchor.x - 0.5f) * extra.x, (rect->anchor.y - 0.5f) * extra.y};
+                    if (want.x != rect->shifted_.x || want.y != rect->shifted_.y) {
+                        Vec3 p = child->localPosition();
+                        child->SetLocalPosition({p.x + want.x - rect->shifted_.x,
+                                                 p.y + want.y - rect->shifted_.y, p.z});
+                        rect->shifted_ = want;
+                    }
+                }
+                Vec2 grow{rect->stretch.x * extra.x, rect->stretch.y * extra.y};
+                rect->size = rect->size + grow - rect->grown_;
+                rect->grown_ = grow;
+            }
+            walk(*child, top && !rect);
+        }
+    };
+    walk(root, true);
+}
+
 void UiRect::Rect(Vec2* min, Vec2* max) const {
     Vec3 p = transform().position();
     Vec3 s = transform().lossyScale();

@@ -1,11 +1,13 @@
 // UI widgets and tap routing.
 //
-// Layout model: a UI object is an ordinary object under a Canvas. Its Transform position is
+// Layout model: a UI object is an ordinary object under a Canvas (see Canvas for how a
+// screen-space canvas fits screens of other shapes). Its Transform position is
 // the position of its rectangle's pivot; a UiRect gives the rectangle's size and pivot, and the
 // object's scale (lossyScale) stretches it. Rotation is ignored for hit tests. The units
 // depend on the canvas:
 //   - screen-space canvas (the default): positions and sizes are screen pixels, origin at the
-//     bottom-left corner, y up; keep the canvas root at the origin with scale 1;
+//     bottom-left corner, y up; the canvas places and scales its own root to
+//     fit the screen, so leave the root's position and scale to it;
 //   - world-space canvas ("worldSpace": true): world units, seen through the main camera, so
 //     UI can sit on the stage (the choice markers float over the characters).
 // Show and hide are GameObject::SetActive.
@@ -78,15 +80,37 @@ struct SceneListeners {
 // ---- layout ---------------------------------------------------------------------------
 
 /// A UI root. Its descendants are UI objects drawn and hit-tested in its units.
+///
+/// Fitting a screen-space canvas to the screen: the canvas is laid out for `referenceSize`
+/// (portrait 1080x1920 by default). On another screen shape the canvas root takes the scale
+/// that fits the whole reference area on the screen and sits centred, so nothing laid out
+/// inside it is ever cut off. The room left over on one axis (a taller phone, a landscape
+/// window) goes to the objects directly under the canvas by their UiRect `anchor`: one
+/// anchored at the top keeps its distance from the top edge, one at the bottom from the bottom,
+/// and a `stretch` rectangle (backdrops, dimming panels) grows to cover it.
 class Canvas : public Component {
   public:
-    int sortingOrder = 0;     ///< higher draws above
-    bool worldSpace = false;  ///< false: screen pixels; true: world units through the camera
+    int sortingOrder = 0;            ///< higher draws above
+    bool worldSpace = false;         ///< false: screen pixels; true: world units through the camera
+    Vec2 referenceSize{1080, 1920};  ///< screen-space layout size; (0, 0) keeps raw pixels
 
     void Fields(FieldVisitor& v) override {
         v.Field("sortingOrder", sortingOrder);
         v.Field("worldSpace", worldSpace);
+        v.Field("referenceSize", referenceSize);
     }
+    void Start() override { Layout(); }
+    void LateUpdate() override { Layout(); }
+    /// Fits the canvas to the current screen and places anchored objects (done every frame).
+    void Layout();
+    /// Screen pixels per canvas unit: the root's scale after Layout (1 at the reference size).
+    float scaleFactor() const { return scale_; }
+    /// The visible area in canvas units: the reference size plus the room left over.
+    Vec2 visibleSize() const { return visible_; }
+
+  private:
+    float scale_ = 1;
+    Vec2 visible_{1080, 1920};
 };
 
 /// The rectangle of a UI object around its Transform position.
@@ -94,14 +118,27 @@ class UiRect : public Component {
   public:
     Vec2 size{100, 100};     ///< canvas units, before the object's scale
     Vec2 pivot{0.5f, 0.5f};  ///< where the position sits in the rectangle, 0..1 each way
+    /// For an object directly under a screen canvas: the point of the canvas its position is
+    /// kept relative to when the screen has room beyond the reference size, (0, 0) bottom-left
+    /// to (1, 1) top-right; the centre by default.
+    Vec2 anchor{0.5f, 0.5f};
+    /// 1 on an axis: the rectangle grows by the canvas's extra room on that axis.
+    Vec2 stretch{0, 0};
 
     void Fields(FieldVisitor& v) override {
         v.Field("size", size);
         v.Field("pivot", pivot);
+        v.Field("anchor", anchor);
+        v.Field("stretch", stretch);
     }
     /// The rectangle (min, max) in canvas units, scale applied.
     void Rect(Vec2* min, Vec2* max) const;
     bool Contains(Vec2 point) const;
+
+  private:
+    friend class Canvas;
+    Vec2 shifted_;  ///< the offset the canvas layout has added to the local position
+    Vec2 grown_;    ///< the growth the canvas layout has added to `size`
 };
 
 // ---- graphics -------------------------------------------------------------------------

@@ -98,16 +98,16 @@ Routine LoadingLevel::LoadingLeve(std::string sceneName) {
     if (txtLevel) {
         switch (PelmoraData::mod) {
             case ModChose::story:
-                txtLevel->text =
-                    "Level " + std::to_string(prefs.GetInt(PrefsKeys::COUNTLVSTORY) + 1);
+                txtLevel->text = Word(int(WordIDs::UI_LEVEL_Level)) +
+                                 std::to_string(prefs.GetInt(PrefsKeys::COUNTLVSTORY) + 1);
                 break;
             case ModChose::troll:
-                txtLevel->text =
-                    "Level " + std::to_string(prefs.GetInt(PrefsKeys::COUNTLVtroll) + 1);
+                txtLevel->text = Word(int(WordIDs::UI_LEVEL_Level)) +
+                                 std::to_string(prefs.GetInt(PrefsKeys::COUNTLVtroll) + 1);
                 break;
             case ModChose::domino:
-                txtLevel->text =
-                    "Level " + std::to_string(prefs.GetInt(PrefsKeys::COUNTLVdomino) + 1);
+                txtLevel->text = Word(int(WordIDs::UI_LEVEL_Level)) +
+                                 std::to_string(prefs.GetInt(PrefsKeys::COUNTLVdomino) + 1);
                 break;
             default:
                 txtLevel->text += " ...";
@@ -237,9 +237,9 @@ Routine LoadingLevel::ShowInfinished() {
         if (Transform* panel = loadingObject->transform().GetChild(1))
             panel->gameObject().SetActive(true);
     }
-    if (correctTxt) correctTxt->text = "Correct: ";
-    if (wrongTxt) wrongTxt->text = "Wrong: ";
-    if (iqTxt) iqTxt->text = "Your IQ: ";
+    if (correctTxt) correctTxt->text = Word(int(WordIDs::IQ_Correct));
+    if (wrongTxt) wrongTxt->text = Word(int(WordIDs::IQ_false));
+    if (iqTxt) iqTxt->text = Word(int(WordIDs::IQ_YourIQ));
     if (iqInfo) iqInfo->text = "";
     Show(replaybtn, false);
 

@@ -174,10 +174,13 @@ Routine UiHowToplay::OnTapChose() {
     for (auto& label : who) Show(label.get(), false);
     if (handTab1 && clickBtn) {
         Vec3 b = clickBtn->transform().position();
-        handTab1->transform().SetPosition({b.x - 1, b.y + 1.5f, 0});
+        // Just above the button, so the downward finger of the hand touches it.
+        handTab1->transform().SetPosition({b.x, b.y + kHandAbovePlay, 0});
         Bob(handTab1.get());
     }
     co_await Wait(0.5);
+    // "Now press Play" takes the place of "Watch the story" rather than printing over it.
+    Show(ChildAt(Texts.get(), 0), false);
     Show(ChildAt(Texts.get(), 1), true);
 }
 
@@ -185,6 +188,8 @@ void UiHowToplay::OnPlay() {
     PlaySound("UIClick1");
     if (LevelHowToplay* level = LevelHowToplay::instance.get()) level->StartRoutine(level->Play());
     Show(clickBtn.get(), false);
+    // The button's backing panel goes with it, or an empty frame stays on screen.
+    Show(playBtn.get(), false);
     Show(panelFaid.get(), false);
     Show(handTab1.get(), false);
     Show(ChildAt(Texts.get(), 1), false);

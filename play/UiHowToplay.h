@@ -28,6 +28,8 @@ class UiHowToplay : public Component, public TutorialLink, public FirstGraveLink
     static constexpr int kSliderSteps = 80;
     /// Seconds between two slider steps.
     static constexpr double kSliderStep = 0.02;
+    /// How far above the tutorial Play button the pointing hand sits (world units).
+    static constexpr float kHandAbovePlay = 0.9f;
 
     Ref<Transform> taget;              ///< the point the camera zooms onto
     Ref<GameObject> Texts;             ///< instruction panel: an image; child 1 shown after the tap

@@ -106,7 +106,7 @@ TEST_F(PlayTest, StreakCountsUpKeepsTheBestPerModeAndResetsOnAFail) {
     auto* prompt = Obj("LevelUI")->GetComponent<WatcADSbutton>();
     GameObject* comboLabel = prompt->comboTxt.get();
     GameObject* bestLabel = prompt->BestcomboTxt.get();
-    EXPECT_EQ(LabelText(bestLabel), "Highest:0");
+    EXPECT_EQ(LabelText(bestLabel), "Highest: 0");
 
     prompt->StartRoutine(prompt->Combo(true));
     Run(0.5);
@@ -126,7 +126,7 @@ TEST_F(PlayTest, StreakCountsUpKeepsTheBestPerModeAndResetsOnAFail) {
     prompt->StartRoutine(prompt->Combo(false));
     EXPECT_EQ(WatcADSbutton::combo, 0);
     EXPECT_EQ(LabelText(comboLabel), "Combo:");
-    EXPECT_EQ(LabelText(bestLabel), "highest: 12");
+    EXPECT_EQ(LabelText(bestLabel), "Highest: 12");
 
     // The streak is shared by the modes; the best is compared per mode.
     WatcADSbutton::combo = 3;

@@ -54,15 +54,16 @@ TEST_F(Language, ALaterLaunchKeepsTheChosenLanguageWhateverTheDevice) {
     EXPECT_EQ(TextOf("Canvas/Play/Label"), Localization::Of(*engine).Text(WordIDs::MAIN_MENU_play));
 }
 
-TEST_F(Language, TheDropDownListsTheFifteenNamesAndSwitchesTheLabels) {
+TEST_F(Language, TheDropDownListsTheFifteenLanguagesInTheirOwnNamesAndSwitchesTheLabels) {
     device->locale = "ko_KR.UTF-8";
     Boot();
     Dropdown* d = Find("Canvas/SettingsPanel/Language")->GetComponent<Dropdown>();
     ASSERT_EQ(d->options.size(), 15u);
     for (size_t i = 0; i < kSupportedLanguages.size(); ++i)
-        EXPECT_EQ(d->options[i], kSupportedLanguages[i].name);
-    EXPECT_EQ(d->selectedText(), "Korean");
-    EXPECT_EQ(TextOf("Canvas/SettingsPanel/Language/Caption"), "Korean");
+        EXPECT_EQ(d->options[i], kSupportedLanguages[i].ownName);
+    EXPECT_EQ(d->options[3], "Deutsch");
+    EXPECT_EQ(d->selectedText(), "한국어");
+    EXPECT_EQ(TextOf("Canvas/SettingsPanel/Language/Caption"), "한국어");
 
     ASSERT_TRUE(Tap("Canvas/Settings"));
     ASSERT_TRUE(Tap("Canvas/SettingsPanel/Language"));  // the next option: Portuguese

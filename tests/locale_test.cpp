@@ -313,7 +313,7 @@ TEST_F(LocaleLoad, BrokenDocumentsNameFileWordAndLanguage) {
         {"word twice", [](json& d) { d["words"].push_back(d["words"][0]); },
          "word 'LOADING': listed twice"},
         {"word missing", [](json& d) { d["words"].erase(d["words"].size() - 1); },
-         "word 'MAIN_MENU_LuckyLocked': missing"},
+         "word '" + std::string(kWordIDs.back().name) + "': missing"},
         {"language not listed", [](json& d) { d["languages"].erase(10); },
          "language 'Thai': missing from 'languages'"},
         {"unknown language listed",

@@ -88,6 +88,7 @@ class PlayTest : public ::testing::Test {
         RegisterServicesComponents(engine->registry());
         RegisterPlayComponents(engine->registry());
         RegisterEconomyComponents(engine->registry());
+        RegisterLocaleComponents(engine->registry());  // the level UI labels
         engine->registry().Add<TestCharacter>("TestCharacter");
         engine->registry().Add<TestLevelScript>("TestLevelScript");
         engine->registry().Add<TestSounds>("TestSounds");

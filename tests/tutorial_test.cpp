@@ -69,13 +69,21 @@ TEST_F(TutorialTest, FreshInstallPlaysTheTutorialIntoTheFirstStoryLevel) {
     EXPECT_TRUE(Active("HowToPlay/PlayPanel/Play"));
     Vec3 play = Find("HowToPlay/PlayPanel/Play")->transform().position();
     Vec3 hand = Find("HowToPlay/HandPlay")->transform().position();
-    EXPECT_NEAR(hand.x, play.x - 1, 1e-3);
-    EXPECT_NEAR(hand.y, play.y + 1.5f, 0.05f);  // bobbing has begun
+    // The hand's finger (the bottom of its picture) rests on the button.
+    Vec2 handMin, handMax, playMin, playMax;
+    Find("HowToPlay/HandPlay")->GetComponent<UiRect>()->Rect(&handMin, &handMax);
+    Find("HowToPlay/PlayPanel/Play")->GetComponent<UiRect>()->Rect(&playMin, &playMax);
+    EXPECT_NEAR(hand.x, play.x, 1e-3);
+    EXPECT_GT(handMax.y, playMax.y);
+    EXPECT_LE(handMin.y, playMax.y + 0.25f);  // bobbing has begun
     Run(0.6);
     EXPECT_TRUE(Active("HowToPlay/Texts/PressPlay"));
+    EXPECT_FALSE(Active("HowToPlay/Texts/Watch")) << "one instruction at a time";
 
     // Play: 12.1 s to the hand-over, with a death but no verdict on the way.
     ASSERT_TRUE(Tap("HowToPlay/PlayPanel/Play"));
+    Frame();
+    EXPECT_FALSE(Active("HowToPlay/PlayPanel")) << "no empty button frame after Play";
     double pressed = engine->time().time;
     ASSERT_TRUE(RunUntil([&] { return Logged("Log Event: How_To_Play_Sceen"); }, 15)) << Errors();
     EXPECT_NEAR(engine->time().time - pressed, 12.1, 1.5 / 60);  // within a frame

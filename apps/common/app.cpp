@@ -1,6 +1,7 @@
 #include "apps/common/app.h"
 
 #include "apps/common/sample_components.h"
+#include "locale/Localization.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -8,6 +9,7 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/save_faults.h"
+#include "platform/ui_texts.h"
 #include "seams/GameComponents.h"
 
 namespace pelmora {
@@ -30,6 +32,12 @@ std::unique_ptr<Engine> CreateEngine(const AppOptions& options, std::string* err
         std::make_unique<Engine>(EngineConfig{options.contentDir, options.seed, options.content});
     RegisterAllComponents(engine->registry());
     InstallPlatformSystems(*engine);
+    // The platform's own screens (ads, leaderboards, the save notice) name their texts by the
+    // text id's name; they read in the player's language like every other screen.
+    UiTexts::Of(*engine).SetLookup([e = engine.get()](std::string_view key) {
+        auto id = WordIDFromName(key);
+        return id ? Localization::Of(*e).Text(*id) : std::string();
+    });
     if (auto* render = engine->GetSystem<RenderSystem>();
         render && !render->SetScreen(options.screenWidth, options.screenHeight)) {
         if (error)
