@@ -153,7 +153,8 @@ void Story19::Update() {
     }
     if (check == 15) {
         ClimbStep(3);
-        if (lv::AnimY(Suitor(3)) > tagetStopClib->position().y + kGripLost) next(16);
+        const float foot = tagetStopClib ? tagetStopClib->position().y : 0.0f;
+        if (lv::AnimY(Suitor(3)) > foot + kGripLost) next(16);
     }
     if (check == 17) {
         Hold(bapBenh, balcony::LeftHand(Suitor(4)));
