@@ -12,6 +12,7 @@
 #include "levels/story/Story16.h"
 #include "levels/story/Story17.h"
 #include "levels/story/Story18.h"
+#include "levels/story/Story19.h"
 #include "levels/story/Story2.h"
 #include "levels/story/Story20.h"
 #include "levels/story/Story3.h"
@@ -57,6 +58,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story16>("Story16", story, 16, "Play()", PlayEntry<Story16>(&Story16::Play)));
     table.Add(Row<Story17>("Story17", story, 17, "Play()", PlayEntry<Story17>(&Story17::Play)));
     table.Add(Row<Story18>("Story18", story, 18, "Play()", PlayEntry<Story18>(&Story18::Play)));
+    table.Add(Row<Story19>("Story19", story, 19, "Play()", PlayEntry<Story19>(&Story19::Play)));
     table.Add(Row<Story20>("Story20", story, 20, "Play()", PlayEntry<Story20>(&Story20::Play)));
     // Level 33 replays level 14's script in a scene of its own.
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));

@@ -1,6 +1,7 @@
 #include "levels/story/Story18.h"
 
 #include "levels/LevelScript.h"
+#include "levels/story/BalconySuitors.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "stage/Playerlv3.h"
@@ -57,13 +58,7 @@ Rigidbody2D* Story18::CarBody() const {
 }
 
 void Story18::RunEnamy(int i) {
-    Playerlv3* s = Suitor(i);
-    if (!s) return;
-    s->Turning(90);
-    if (Transform* t = lv::AnimTransform(s)) t->gameObject().SetActive(true);
-    lv::Blend(s, 1);
-    lv::PlayState(s, "Run 18");
-    s->CreateIcon();
+    balcony::RunIn(Suitor(i), "Run 18");
 }
 
 void Story18::Climb(int i, float dy) {
@@ -84,20 +79,7 @@ void Story18::Fall(int i, float fx, float fy) {
 }
 
 void Story18::Die3D(int i, Vec3 push) {
-    Playerlv3* s = Suitor(i);
-    if (!s) return;
-    lv::PlayEffect(&SoundManager::hitFight);
-    s->Ondie();
-    s->OnDieFocore3D(push.x, push.y, push.z);
-    s->ShowDP3D();
-}
-
-Routine Story18::IconBeats(Playerlv3* who, const char* name, int times) {
-    for (int n = 0; n < times; ++n) {
-        lv::ShowIcon(who, "0");
-        lv::ShowIcon(who, name);
-        co_await Wait(0.3f);
-    }
+    balcony::DieOnSpot(Suitor(i), push);
 }
 
 void Story18::SeatInCar() {
@@ -130,8 +112,7 @@ void Story18::Update() {
         StartRoutine(DelayStart());
     }
     if (check == 11 || check == 12) {
-        Animator* a = lv::Anim(Suitor(4));
-        Transform* hand = a ? a->GetBoneTransform(Bone::LeftHand) : nullptr;
+        Transform* hand = balcony::LeftHand(Suitor(4));
         if (Transform* end = RopeEnd(); end && hand) end->SetPosition(hand->position());
     }
     if (check == 11 && SuitorX(4) > stop - 0.3f) {
@@ -163,8 +144,7 @@ void Story18::Update() {
         }
     }
     if (check == 15) {
-        Animator* a = lv::Anim(Suitor(5));
-        Transform* hand = a ? a->GetBoneTransform(Bone::LeftHand) : nullptr;
+        Transform* hand = balcony::LeftHand(Suitor(5));
         if (cauCam && hand) cauCam->transform().SetPosition(hand->position());
         if (SuitorX(5) > stop - 0.3f) {
             check = 16;
@@ -221,7 +201,7 @@ Routine Story18::DelayStart() {
         co_await Wait(1.5f);
         lv::ShowIcon(girl.get(), "loveone");
         co_await Wait(1);
-        co_await IconBeats(s0, "love1", 3);
+        co_await balcony::IconRepeat(s0, "love1", 3);
         co_await Wait(1.5f);
         lv::ShowIcon(s0, "0");
         lv::Blend(s0, 1);
@@ -407,7 +387,7 @@ Routine Story18::DelayStart() {
         co_await Wait(1.5f);
         lv::ShowIcon(girl.get(), "loveone");
         co_await Wait(1);
-        co_await IconBeats(rich, "love1", 3);
+        co_await balcony::IconRepeat(rich, "love1", 3);
         lv::Trigger(rich, "walking");
         check = 22;
     }

@@ -72,8 +72,6 @@ class Story18 : public Component {
     void Fall(int i, float fx, float fy);
     /// A failed suitor dies on the spot with a 3D ragdoll pushed by `push`.
     void Die3D(int i, Vec3 push);
-    /// Icon kind `name` `times` times, 0.3 s apart (each one pops anew).
-    Routine IconBeats(Playerlv3* who, const char* name, int times);
     /// The rich man takes his seat in the car.
     void SeatInCar();
     Transform* RopeEnd() const;
