@@ -1,5 +1,6 @@
 #include "economy/RankScore.h"
 
+#include "locale/Localization.h"
 #include "platform/leaderboards.h"
 #include "platform/prefs.h"
 #include "state/PrefsKeys.h"
@@ -68,28 +69,45 @@ void RankScore::Awake() {
     if (Empty(IOSfId)) IOSfId = IdsFromSettings(engine(), "leaderboardIdsIOS");
 }
 
-void RankScore::LoadScore() {
+void RankScore::LateUpdate() {
+    // A language picked while the panel is open: LocalizedText on the streak labels has just
+    // put back the bare caption, so write the captions with their figures again.
+    if (filled_ && Localization::Of(engine()).version() != filledVersion_) FillTexts();
+}
+
+void RankScore::FillTexts() {
+    Localization& texts = Localization::Of(engine());
+    filled_ = true;
+    filledVersion_ = texts.version();
     PrefsStore& prefs = engine().prefs();
-    SetText(storyCombo, "Story Combo: " + std::to_string(prefs.GetInt(PrefsKeys::COMBO)));
-    SetText(luckyCombo, "Lucky Combo: " + std::to_string(prefs.GetInt(PrefsKeys::COMBOtroll)));
-    SetText(physicsCombo, "Physics Combo: " + std::to_string(prefs.GetInt(PrefsKeys::COMBOdomino)));
+    auto streak = [&](WordIDs caption, const char* key) {
+        return texts.Text(caption) + std::to_string(prefs.GetInt(key));
+    };
+    SetText(storyCombo, streak(WordIDs::BOARD_StoryCombo, PrefsKeys::COMBO));
+    SetText(luckyCombo, streak(WordIDs::BOARD_LuckyCombo, PrefsKeys::COMBOtroll));
+    SetText(physicsCombo, streak(WordIDs::BOARD_PhysicsCombo, PrefsKeys::COMBOdomino));
 
     struct IqLabel {
         const char* key;
         Ref<Text>* label;
-        const char* text;
+        WordIDs caption;
     };
-    for (const IqLabel& iq : {IqLabel{PrefsKeys::story_Corect, &storyIQ, "Story IQ: "},
-                              IqLabel{PrefsKeys::domino_Corect, &physicIQ, "Physic IQ: "}}) {
+    for (const IqLabel& iq :
+         {IqLabel{PrefsKeys::story_Corect, &storyIQ, WordIDs::BOARD_StoryIQ},
+          IqLabel{PrefsKeys::domino_Corect, &physicIQ, WordIDs::BOARD_PhysicIQ}}) {
         int value = prefs.GetInt(iq.key);
         // 50 or more: at least one run of that mode has been finished.
         if (value >= 50) {
-            SetText(*iq.label, iq.text + std::to_string(value));
+            SetText(*iq.label, texts.Text(iq.caption) + std::to_string(value));
             ShowPlaceholder(*iq.label, false);
         } else {
             ShowPlaceholder(*iq.label, true);
         }
     }
+}
+
+void RankScore::LoadScore() {
+    FillTexts();
 
     StartRoutine(ReportAll());
     Ref<RankScore> self(this);

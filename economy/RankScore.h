@@ -25,7 +25,7 @@ struct leaderboatId {
 
 class RankScore : public Component {
   public:
-    Ref<Text> storyCombo;    ///< "Story Combo: N"
+    Ref<Text> storyCombo;    ///< "Story Combo: N" in the player's language
     Ref<Text> luckyCombo;    ///< "Lucky Combo: N"
     Ref<Text> physicsCombo;  ///< "Physics Combo: N"
     Ref<Text> storyIQ;       ///< "Story IQ: N"; child 0 is its placeholder
@@ -39,6 +39,8 @@ class RankScore : public Component {
     /// "LoadScore", "ShowLeaderboard".
     void Messages(MessageTable& t) override;
     void Awake() override;
+    /// Rewrites the filled labels after a language change.
+    void LateUpdate() override;
 
     /// Fills the panel, then signs in and reports.
     void LoadScore();
@@ -48,7 +50,12 @@ class RankScore : public Component {
     void ReportScore(int score, const std::string& leaderboardID);
 
   private:
+    /// Writes the streak and IQ labels from the string table and the stored bests.
+    void FillTexts();
     Routine ReportAll();
+
+    bool filled_ = false;         ///< LoadScore has written the labels
+    unsigned filledVersion_ = 0;  ///< language version the labels were written in
 };
 
 }  // namespace pelmora

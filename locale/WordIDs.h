@@ -111,6 +111,15 @@ enum class WordIDs : int {
     SAVE_FreeSpace = 234,
     MAIN_MENU_KeyAfter = 235,
     UI_LEVEL_NewHighest = 236,
+    BOARD_Scores = 237,
+    BOARD_StoryCombo = 238,
+    BOARD_LuckyCombo = 239,
+    BOARD_PhysicsCombo = 240,
+    BOARD_StoryIQ = 241,
+    BOARD_PhysicIQ = 242,
+    BOARD_StoryIQNone = 243,
+    BOARD_PhysicIQNone = 244,
+    BOARD_Close = 245,
 };
 
 /// A text id with its name as spelled in the enum.
@@ -120,7 +129,7 @@ struct WordName {
 };
 
 /// Every text id, in declaration order.
-inline constexpr std::array<WordName, 93> kWordIDs{{
+inline constexpr std::array<WordName, 102> kWordIDs{{
     {WordIDs::LOADING, "LOADING"},
     {WordIDs::WatchstoryID, "WatchstoryID"},
     {WordIDs::PelmoraID, "PelmoraID"},
@@ -214,6 +223,15 @@ inline constexpr std::array<WordName, 93> kWordIDs{{
     {WordIDs::SAVE_FreeSpace, "SAVE_FreeSpace"},
     {WordIDs::MAIN_MENU_KeyAfter, "MAIN_MENU_KeyAfter"},
     {WordIDs::UI_LEVEL_NewHighest, "UI_LEVEL_NewHighest"},
+    {WordIDs::BOARD_Scores, "BOARD_Scores"},
+    {WordIDs::BOARD_StoryCombo, "BOARD_StoryCombo"},
+    {WordIDs::BOARD_LuckyCombo, "BOARD_LuckyCombo"},
+    {WordIDs::BOARD_PhysicsCombo, "BOARD_PhysicsCombo"},
+    {WordIDs::BOARD_StoryIQ, "BOARD_StoryIQ"},
+    {WordIDs::BOARD_PhysicIQ, "BOARD_PhysicIQ"},
+    {WordIDs::BOARD_StoryIQNone, "BOARD_StoryIQNone"},
+    {WordIDs::BOARD_PhysicIQNone, "BOARD_PhysicIQNone"},
+    {WordIDs::BOARD_Close, "BOARD_Close"},
 }};
 
 /// Position of `id` in kWordIDs; nullopt for a value outside the enum.

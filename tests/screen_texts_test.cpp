@@ -1,6 +1,7 @@
 // What the player reads and where it sits: every label of the scenes and templates is bound to
 // a string entry, a level's UI in Japanese or Arabic draws no English, and the menu and the
-// level HUD keep their buttons on screen and apart on tall phones and a landscape window.
+// level HUD keep their buttons on screen and apart on tall phones and a landscape window; the
+// scores panel writes its captions and figures in the player's language.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -186,6 +187,41 @@ TEST_F(ScreenTest, LevelUiInJapaneseAndArabicDrawsNoEnglish) {
         }
         EXPECT_GT(labels, 10) << ToName(language);
     }
+}
+
+TEST_F(ScreenTest, ScoresPanelShowsItsFiguresInThePlayersLanguageAndKeepsThemOnALanguageChange) {
+    Launch();
+    Boot();
+    prefs().SetInt("COMBO", 7);
+    prefs().SetInt("COMBOtroll", 0);
+    prefs().SetInt("COMBOdomino", 4);
+    prefs().SetInt("domino_Corect", 120);  // a finished domino run, no story run yet
+    Localization& texts = Localization::Of(*engine);
+    texts.SetCurrentLanguage(SupportedLanguages::Japanese);
+    ASSERT_TRUE(Tap("Canvas/Scores"));
+    Run(0.1);
+    const std::string panel = "Canvas/ScoresPanel/";
+    auto expectFigures = [&](const std::string& where) {
+        EXPECT_EQ(TextOf(panel + "StoryCombo"), texts.Text(WordIDs::BOARD_StoryCombo) + "7")
+            << where;
+        EXPECT_EQ(TextOf(panel + "LuckyCombo"), texts.Text(WordIDs::BOARD_LuckyCombo) + "0")
+            << where;
+        EXPECT_EQ(TextOf(panel + "PhysicsCombo"), texts.Text(WordIDs::BOARD_PhysicsCombo) + "4")
+            << where;
+        EXPECT_EQ(TextOf(panel + "PhysicIQ"), texts.Text(WordIDs::BOARD_PhysicIQ) + "120") << where;
+        EXPECT_TRUE(Active(panel + "StoryIQ/Placeholder")) << where;
+        EXPECT_EQ(TextOf(panel + "StoryIQ/Placeholder"), texts.Text(WordIDs::BOARD_StoryIQNone))
+            << where;
+        EXPECT_EQ(TextOf(panel + "Close/Label"), texts.Text(WordIDs::BOARD_Close)) << where;
+    };
+    expectFigures("opened in Japanese");
+    EXPECT_EQ(TextOf(panel + "StoryCombo"), "ストーリーのコンボ：7");
+
+    // Picking another language with the panel open rewrites the captions, figures included.
+    texts.SetCurrentLanguage(SupportedLanguages::Arabic);
+    Run(0.1);
+    expectFigures("switched to Arabic");
+    EXPECT_NE(TextOf(panel + "StoryCombo").find("7"), std::string::npos);
 }
 
 }  // namespace
