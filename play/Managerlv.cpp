@@ -35,8 +35,11 @@ void Managerlv::Awake() {
     prefs.SetInt(PrefsKeys::Count_lv, countlv);
 
     const std::string& scene = engine().activeSceneName();
-    size_t prefix = 7;  // "StoryLv", "TrollLv"
-    if (CurrentMode() == ModChose::domino) {
+    // The prefix comes from the scene's own name, not from the class-wide mode: a menu tap can
+    // switch the mode while a level of the previous mode is still loading.
+    const bool dominoScene = scene.rfind("Level", 0) == 0;
+    size_t prefix = dominoScene ? 5 : 7;  // "Level" : "StoryLv", "TrollLv"
+    if (dominoScene) {
         prefix = 5;  // "Level"
         if (!gameObject().GetComponentByName("DominoLevelManager") &&
             engine().registry().Has("DominoLevelManager"))

@@ -217,6 +217,13 @@ TEST_F(PlayTest, BootstrapParsesTheSceneNameCountsAndDispatches) {
     EXPECT_EQ(Managerlv::instance->ValueLevel, 7);
     EXPECT_EQ(prefs().GetInt("Count_lv"), 3);
 
+    // The mode switched on the menu while a story level loads: the number still comes from the
+    // scene's own name (random play found "StoryLv16 does not end in a level number").
+    PelmoraData::mod = ModChose::domino;
+    LoadLevel("StoryLv16");
+    EXPECT_EQ(Managerlv::instance->ValueLevel, 16);
+    EXPECT_FALSE(engine->log().Contains("does not end in a level number"));
+
     // A name without a number bootstraps as level 0 and Play starts nothing.
     PelmoraData::mod = ModChose::story;
     LoadLevel("StoryLvX");
