@@ -97,4 +97,22 @@ class FieldVisitor {
     void Field(const char* name, std::vector<Ref<T>>& refs, OptionalRef);
 };
 
+/// A visitor of the reference fields only: every plain field is passed over. Link, check and
+/// list passes derive from it and override RefField and RefListField.
+class RefFieldVisitor : public FieldVisitor {
+  public:
+    void Field(const char*, bool&) override {}
+    void Field(const char*, int&) override {}
+    void Field(const char*, float&) override {}
+    void Field(const char*, std::string&) override {}
+    void Field(const char*, Vec2&) override {}
+    void Field(const char*, Vec3&) override {}
+    void Field(const char*, Color&) override {}
+    void Field(const char*, std::vector<int>&) override {}
+    void Field(const char*, std::vector<float>&) override {}
+    void Field(const char*, std::vector<std::string>&) override {}
+    void Field(const char*, std::vector<Vec2>&) override {}
+    void Field(const char*, std::vector<Vec3>&) override {}
+};
+
 }  // namespace pelmora

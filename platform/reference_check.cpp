@@ -7,23 +7,11 @@ namespace pelmora {
 namespace {
 
 // Visits the reference fields of one component and notes the required ones left empty.
-class MissingRefs final : public FieldVisitor {
+class MissingRefs final : public RefFieldVisitor {
   public:
     MissingRefs(std::string prefix, std::string type, std::vector<std::string>& out)
         : prefix_(std::move(prefix)), type_(std::move(type)), out_(out) {}
 
-    void Field(const char*, bool&) override {}
-    void Field(const char*, int&) override {}
-    void Field(const char*, float&) override {}
-    void Field(const char*, std::string&) override {}
-    void Field(const char*, Vec2&) override {}
-    void Field(const char*, Vec3&) override {}
-    void Field(const char*, Color&) override {}
-    void Field(const char*, std::vector<int>&) override {}
-    void Field(const char*, std::vector<float>&) override {}
-    void Field(const char*, std::vector<std::string>&) override {}
-    void Field(const char*, std::vector<Vec2>&) override {}
-    void Field(const char*, std::vector<Vec3>&) override {}
     void RefField(const char* name, RefSlot& slot) override {
         if (!slot.optional() && !slot.Target()) Report(name, "reference is not set");
     }

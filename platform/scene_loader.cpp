@@ -262,21 +262,9 @@ GameObject* ResolvePath(BuildContext& ctx, std::string path, GameObject* base, s
 }
 
 // Assigns the reference fields of a component from its JSON.
-class JsonLinker final : public FieldVisitor {
+class JsonLinker final : public RefFieldVisitor {
   public:
     JsonLinker(BuildContext& ctx, const LinkJob& job) : ctx_(ctx), job_(job) {}
-    void Field(const char*, bool&) override {}
-    void Field(const char*, int&) override {}
-    void Field(const char*, float&) override {}
-    void Field(const char*, std::string&) override {}
-    void Field(const char*, Vec2&) override {}
-    void Field(const char*, Vec3&) override {}
-    void Field(const char*, Color&) override {}
-    void Field(const char*, std::vector<int>&) override {}
-    void Field(const char*, std::vector<float>&) override {}
-    void Field(const char*, std::vector<std::string>&) override {}
-    void Field(const char*, std::vector<Vec2>&) override {}
-    void Field(const char*, std::vector<Vec3>&) override {}
     void RefField(const char* name, RefSlot& slot) override {
         auto it = job_.fields->find(name);
         if (it == job_.fields->end()) return;

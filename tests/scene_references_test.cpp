@@ -35,21 +35,9 @@ std::string SourceContent() {
 }
 
 // The reference fields a component type declares: name -> optional.
-class RefFieldNames final : public FieldVisitor {
+class RefFieldNames final : public RefFieldVisitor {
   public:
     std::map<std::string, bool> fields;
-    void Field(const char*, bool&) override {}
-    void Field(const char*, int&) override {}
-    void Field(const char*, float&) override {}
-    void Field(const char*, std::string&) override {}
-    void Field(const char*, Vec2&) override {}
-    void Field(const char*, Vec3&) override {}
-    void Field(const char*, Color&) override {}
-    void Field(const char*, std::vector<int>&) override {}
-    void Field(const char*, std::vector<float>&) override {}
-    void Field(const char*, std::vector<std::string>&) override {}
-    void Field(const char*, std::vector<Vec2>&) override {}
-    void Field(const char*, std::vector<Vec3>&) override {}
     void RefField(const char* name, RefSlot& s) override { fields[name] = s.optional(); }
     void RefListField(const char* name, RefListSlot& s) override { fields[name] = s.optional(); }
 };
