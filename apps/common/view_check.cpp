@@ -6,6 +6,7 @@
 
 #include "platform/animator.h"
 #include "platform/physics2d.h"
+#include "platform/physics3d.h"
 #include "platform/pictures.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -326,6 +327,15 @@ void ViewCheck::Floors(int frame) {
         if (f.ragdoll.empty()) {
             auto* an = f.root->GetComponentInChildren<Animator>();
             if (!an) continue;
+            // A 3D ragdoll (the animator let go of its bones) still falling may pass through
+            // the stage as it dies; once at rest it counts like a standing figure.
+            if (!an->isActiveAndEnabled()) {
+                auto bones = an->gameObject().GetComponentsInChildren<Rigidbody>();
+                if (std::any_of(bones.begin(), bones.end(), [](Rigidbody* b) {
+                        return b->velocity().Length() >= kRestingSpeed;
+                    }))
+                    continue;
+            }
             Vec2 l = an->BonePosition(Bone::LeftFoot).xy(),
                  r = an->BonePosition(Bone::RightFoot).xy();
             feet = std::min(l.y, r.y);
