@@ -214,6 +214,16 @@ bool Above(const Prop& p, int order, float z) {
 
 }  // namespace
 
+std::vector<ScreenFigure> FiguresOnScreen(Engine& engine) {
+    PictureSet pictures;
+    std::vector<std::string> errors;  // the content check reports faulty pictures
+    pictures.Load(engine.content(), &errors);
+    std::vector<ScreenFigure> out;
+    for (const Figure& f : Figures(engine, WorldView::Of(engine), pictures))
+        out.push_back({f.root->name(), f.body});
+    return out;
+}
+
 ViewCheck::ViewCheck(Engine& engine, std::string scene)
     : engine_(engine), scene_(std::move(scene)), pictures_(std::make_unique<PictureSet>()) {
     std::vector<std::string> errors;  // the content check reports faulty pictures

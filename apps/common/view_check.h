@@ -23,10 +23,19 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/view_bounds.h"
 
 namespace pelmora {
 
 class PictureSet;
+
+/// A character as the window draws it now (its figure, or its 2D ragdoll once fallen): its
+/// name and its screen box (pixels, origin bottom-left), the boxes the view check measures.
+struct ScreenFigure {
+    std::string name;
+    Box2 body;
+};
+std::vector<ScreenFigure> FiguresOnScreen(Engine& engine);
 
 class ViewCheck {
   public:
