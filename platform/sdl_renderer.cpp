@@ -330,10 +330,7 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
         if (auto* pe = go.GetComponent<ParticleEffect>(); pe && !named) {
             continue;
         }
-        // The part hangs under the ragdoll's root, itself under the character.
-        Transform* up = tr.parent();
-        GameObject* ragdollOf =
-            figurePart && up && up->parent() ? &up->parent()->gameObject() : nullptr;
+        GameObject* ragdollOf = figurePart ? RagdollOwner(*sr) : nullptr;
         if (named) {
             add(sr->sortingOrder, tr.position().z, [&, sr, &tr = tr] {
                 Vec2 mn, mx;

@@ -90,6 +90,32 @@ bool FigureOf(const Animator& animator, FigureShape* out) {
     return true;
 }
 
+GameObject* RagdollOwner(const SpriteRenderer& part) {
+    Transform* up = part.transform().parent();
+    return up && up->parent() ? &up->parent()->gameObject() : nullptr;
+}
+
+Box2 RagdollPartBox(const SpriteRenderer& part, const std::string& drawing) {
+    const Transform& tr = part.transform();
+    float w = part.size.x, h = part.size.y;
+    Box2 out;
+    if (drawing == "figure-head") {
+        Vec2 c = tr.position().xy();
+        float r = 0.5f * std::max(w, h);
+        out.Add(c - Vec2{r, r});
+        out.Add(c + Vec2{r, r});
+        return out;
+    }
+    // The limb's capsule fills its box; a girl's skirt over the torso reaches 0.9 of the width
+    // out and 0.62 of the height down.
+    const bool torso = drawing == "figure-torso";
+    float side = torso ? 0.9f * w : 0.5f * w, low = torso ? 0.62f * h : 0.5f * h;
+    for (Vec2 corner :
+         {Vec2{-side, -low}, Vec2{side, -low}, Vec2{side, 0.5f * h}, Vec2{-side, 0.5f * h}})
+        out.Add(tr.TransformPoint(Vec3(corner)).xy());
+    return out;
+}
+
 bool UiDrawRect(const GameObject& object, Box2* out) {
     GameObject& o = const_cast<GameObject&>(object);
     if (UiRect* rect = o.GetComponent<UiRect>()) {

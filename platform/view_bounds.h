@@ -8,6 +8,8 @@
 // height / 640), so a 48 dp tap target is 72 px on a 540x960 screen and 144 px on 1080x1920.
 #pragma once
 
+#include <string>
+
 #include "platform/engine.h"
 #include "platform/render.h"
 
@@ -67,6 +69,14 @@ struct FigureShape {
 /// True (and `out` filled) for an animator the window draws as a character: active, with a
 /// hips bone and a body mesh under it.
 bool FigureOf(const Animator& animator, FigureShape* out);
+
+/// The character a fallen figure's ragdoll part belongs to: the part hangs under the ragdoll's
+/// root, itself under the character. nullptr when the part has no such owner.
+GameObject* RagdollOwner(const SpriteRenderer& part);
+/// The world box the window draws a ragdoll part in; `drawing` is the part's drawing from the
+/// picture set ("figure-head": a circle of half the part's longer side; the limbs: the part's
+/// own turned box).
+Box2 RagdollPartBox(const SpriteRenderer& part, const std::string& drawing);
 
 /// The rectangle a UI object is drawn in, in its canvas's units (world units on a world
 /// canvas, screen pixels on a screen canvas): its own UiRect, or for a picture without one its

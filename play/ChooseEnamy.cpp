@@ -58,6 +58,38 @@ void ChooseEnamy::Update() {
     LayOut();
 }
 
+Box2 ChooseEnamy::BubbleArea(const WorldView& view) {
+    const float edge = view.DpToWorld(kEdgeDp);
+    return {{view.centre.x - view.halfW + edge, view.centre.y - view.halfH + edge},
+            {view.centre.x + view.halfW - edge,
+             view.centre.y + view.halfH * (1 - 2 * kHudBand) - edge}};
+}
+
+bool ChooseEnamy::Figure(FigureShape* out) const {
+    if (!taget) return false;
+    auto* animator = taget->gameObject().GetComponentInChildren<Animator>();
+    return animator && FigureOf(*animator, out);
+}
+
+float ChooseEnamy::BubbleReach(const WorldView& view) const {
+    const float k = std::max(1e-3f, std::fabs(transform().lossyScale().y));
+    return view.DpToWorld(std::max(kBubbleDp, kMinTapDp)) * 0.5f * k * kMaxPulse;
+}
+
+Vec2 ChooseEnamy::BubbleCentre() const {
+    GameObject* root = Root();
+    return root ? root->transform().position().xy() : transform().position().xy();
+}
+
+void ChooseEnamy::PlaceBubble(Vec2 c) {
+    GameObject* root = Root();
+    if (!root) return;
+    const Vec2 at = transform().position().xy();
+    const float k = std::max(1e-3f, std::fabs(transform().lossyScale().y));
+    Vec3 local{(c.x - at.x) / k, (c.y - at.y) / k, root->transform().localPosition().z};
+    if (root->transform().localPosition() != local) root->transform().SetLocalPosition(local);
+}
+
 void ChooseEnamy::LayOut() {
     WorldView view = WorldView::Of(engine());
     const Vec2 at = transform().position().xy();
@@ -65,9 +97,7 @@ void ChooseEnamy::LayOut() {
     const float minSide = view.DpToWorld(kMinTapDp);
 
     FigureShape figure;
-    bool hasFigure = false;
-    if (auto* animator = taget->gameObject().GetComponentInChildren<Animator>())
-        hasFigure = FigureOf(*animator, &figure);
+    const bool hasFigure = Figure(&figure);
 
     // The body: a tap anywhere on the character picks it, never on less than 48 dp a side.
     if (UiRect* rect = gameObject().GetComponent<UiRect>()) {
@@ -85,20 +115,17 @@ void ChooseEnamy::LayOut() {
     if (UiRect* rect = root->GetComponent<UiRect>()) rect->size = {side / k, side / k};
     if (hasFigure) {
         // Beside the head, never on it: left of the face with room for the pulse, on the right
-        // when the left runs off the screen, and below the HUD band at its largest.
-        const float reach = side * 0.5f * k * kMaxPulse;
-        const float gap = view.DpToWorld(kFaceGapDp), edge = view.DpToWorld(kEdgeDp);
-        const float left = view.centre.x - view.halfW + edge,
-                    right = view.centre.x + view.halfW - edge;
-        const float top = view.centre.y + view.halfH * (1 - 2 * kHudBand) - edge;
-        const float bottom = view.centre.y - view.halfH + edge;
+        // when the left runs off the screen, and below the HUD band at its largest. The
+        // registry then lays all markers out together so none covers another or a face.
+        const float reach = BubbleReach(view);
+        const float gap = view.DpToWorld(kFaceGapDp);
+        const Box2 area = BubbleArea(view);
         Vec2 c{figure.headCentre.x - figure.headRadius - gap - reach,
                figure.headCentre.y + figure.headRadius * 0.5f};
-        if (c.x - reach < left) c.x = figure.headCentre.x + figure.headRadius + gap + reach;
-        c.x = std::max(std::min(c.x, right - reach), left + reach);
-        c.y = std::max(std::min(c.y, top - reach), bottom + reach);
-        Vec3 local{(c.x - at.x) / k, (c.y - at.y) / k, root->transform().localPosition().z};
-        if (root->transform().localPosition() != local) root->transform().SetLocalPosition(local);
+        if (c.x - reach < area.min.x) c.x = figure.headCentre.x + figure.headRadius + gap + reach;
+        c.x = std::max(std::min(c.x, area.max.x - reach), area.min.x + reach);
+        c.y = std::max(std::min(c.y, area.max.y - reach), area.min.y + reach);
+        PlaceBubble(c);
     }
 
     // The arrow points at the pick only while the choice shows.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "platform/view_bounds.h"
 
 namespace pelmora {
 
@@ -44,6 +45,18 @@ class ChooseEnamy : public Component {
     void Gradien();
     /// The tap ring: shrinks from scale 5 to 0.25 and hides.
     Routine DelayEff();
+
+    /// Where the bubble may go: the screen inside its edge margin and below the HUD band,
+    /// world units.
+    static Box2 BubbleArea(const WorldView& view);
+    /// The character's figure as drawn; false when it has none on show.
+    bool Figure(FigureShape* out) const;
+    /// Half the side of the bubble at its largest pulse, world units.
+    float BubbleReach(const WorldView& view) const;
+    /// The bubble's centre now, world units.
+    Vec2 BubbleCentre() const;
+    /// Moves the bubble's centre to `centre` (world units).
+    void PlaceBubble(Vec2 centre);
 
     GameObject* Root() const;
     GameObject* NotSelected() const;

@@ -1,8 +1,14 @@
 #include "play/EnamyChoseManager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animator.h"
+#include "platform/render.h"
 #include "play/ChooseEnamy.h"
 #include "play/Uimanager.h"
 #include "seams/ShellLinks.h"
+#include "stage/Icon.h"
 #include "stage/LevelKit.h"
 
 namespace pelmora {
@@ -15,6 +21,103 @@ void EnamyChoseManager::Awake() {
 
 void EnamyChoseManager::OnDestroy() {
     if (instance.get() == this) instance.Reset();
+}
+
+std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
+                                const std::vector<Box2>& keepClear, const Box2& area) {
+    std::vector<Vec2> out;
+    std::vector<Box2> placed;
+    auto boxAt = [](Vec2 c, float r) { return Box2{c - Vec2{r, r}, c + Vec2{r, r}}; };
+    for (const BubbleWish& b : bubbles) {
+        const float r = b.reach;
+        auto clamp = [&](Vec2 c) {
+            // A screen too small for the bubble keeps it centred on that axis.
+            c.x = area.width() > 2 * r ? std::clamp(c.x, area.min.x + r, area.max.x - r)
+                                       : area.centre().x;
+            c.y = area.height() > 2 * r ? std::clamp(c.y, area.min.y + r, area.max.y - r)
+                                        : area.centre().y;
+            return c;
+        };
+        const Vec2 face = b.face.centre();
+        const float gap = 0.1f * r;
+        std::vector<Vec2> bases = {
+            b.wish,
+            {b.face.max.x + gap + r, b.wish.y},
+            {b.face.min.x - gap - r, b.wish.y},
+            {face.x, b.face.max.y + gap + r},
+        };
+        std::vector<Vec2> spots = bases;
+        // Steps of a quarter of the bubble at rest, out to five bubbles at their largest.
+        const float step = 0.25f * (b.rest > 0 ? b.rest : r);
+        const int steps = int(std::ceil(10 * r / std::max(step, 1e-4f)));
+        for (int s = 1; s <= std::min(steps, 80); ++s)
+            for (Vec2 base : bases) {
+                float d = step * float(s);
+                float away = base.x < face.x ? -1.0f : 1.0f;
+                spots.push_back(base + Vec2{0, d});
+                spots.push_back(base + Vec2{away * d, 0});
+                spots.push_back(base + Vec2{away * d, d});
+                spots.push_back(base + Vec2{-away * d, d});
+            }
+        // Clear of everything at its largest pulse if it can be, else at its rest size.
+        Vec2 best = clamp(b.wish);
+        float bestCover = -1, cleared = r;
+        for (float clear : {r, b.rest > 0 ? b.rest : r}) {
+            bestCover = -1;
+            for (Vec2 spot : spots) {
+                Vec2 c = clamp(spot);
+                Box2 box = boxAt(c, clear);
+                float cover = 0;
+                for (const Box2& p : placed) cover += p.Intersect(box).area();
+                for (const Box2& k : keepClear) cover += k.Intersect(box).area();
+                if (bestCover < 0 || cover < bestCover) {
+                    best = c;
+                    bestCover = cover;
+                }
+                if (cover <= 0) break;
+            }
+            cleared = clear;
+            if (bestCover <= 0) break;
+        }
+        out.push_back(best);
+        placed.push_back(boxAt(best, cleared));
+    }
+    return out;
+}
+
+void EnamyChoseManager::LateUpdate() {
+    std::vector<ChooseEnamy*> markers;
+    std::vector<BubbleWish> wishes;
+    WorldView view = WorldView::Of(engine());
+    for (auto& entry : lisUiChoose) {
+        if (!entry || !entry->activeInHierarchy()) continue;
+        auto* marker = entry->GetComponent<ChooseEnamy>();
+        GameObject* root = marker ? marker->Root() : nullptr;
+        FigureShape figure;
+        if (!root || !root->activeInHierarchy() || !marker->Figure(&figure)) continue;
+        markers.push_back(marker);
+        wishes.push_back({figure.face(), marker->BubbleCentre(), marker->BubbleReach(view),
+                          marker->BubbleReach(view) / ChooseEnamy::kMaxPulse});
+    }
+    if (markers.empty()) return;
+    // Every face on the stage and every emotion icon on show stays clear of the bubbles.
+    std::vector<Box2> keepClear;
+    for (Animator* an : engine().FindObjectsOfType<Animator>())
+        if (FigureShape f; FigureOf(*an, &f)) keepClear.push_back(f.face());
+    for (Icon* icon : engine().FindObjectsOfType<Icon>()) {
+        if (!icon->gameObject().activeInHierarchy() || icon->parked()) continue;
+        Transform* kinds = icon->transform().GetChild(0);
+        if (!kinds) continue;
+        for (Transform* kind : kinds->children())
+            if (auto* sr = kind->gameObject().GetComponent<SpriteRenderer>();
+                sr && sr->isActiveAndEnabled()) {
+                Box2 b;
+                sr->Bounds(&b.min, &b.max);
+                keepClear.push_back(b);
+            }
+    }
+    std::vector<Vec2> at = LayOutBubbles(wishes, keepClear, ChooseEnamy::BubbleArea(view));
+    for (size_t i = 0; i < markers.size(); ++i) markers[i]->PlaceBubble(at[i]);
 }
 
 void EnamyChoseManager::CheckChoose(ChooseEnamy& selected) {

@@ -8,10 +8,28 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/view_bounds.h"
 
 namespace pelmora {
 
 class ChooseEnamy;
+
+/// One marker's bubble to lay out: its own face, where it would sit alone, and half its side
+/// at the largest pulse and at rest (world units).
+struct BubbleWish {
+    Box2 face;
+    Vec2 wish;
+    float reach = 0;
+    float rest = 0;
+};
+
+/// Lays out the bubbles together, in candidate order: each takes the first spot beside its own
+/// face (its wish, right, left, above it, then further up and sideways) that stays inside
+/// `area` and covers no bubble placed before it and no box of `keepClear` (faces, emotion icons
+/// on show) at its largest pulse, else at rest (it keeps the largest pulse inside `area`);
+/// where no spot is clear, the one covering least. Returns the centres.
+std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
+                                const std::vector<Box2>& keepClear, const Box2& area);
 
 class EnamyChoseManager : public Component {
   public:
@@ -27,6 +45,8 @@ class EnamyChoseManager : public Component {
     }
     void Awake() override;
     void OnDestroy() override;
+    /// After every marker placed itself: lays all of them out together.
+    void LateUpdate() override;
 
     /// Selects `selected`: it shows its selected image, every other marker its indicator.
     void CheckChoose(ChooseEnamy& selected);

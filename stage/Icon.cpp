@@ -7,6 +7,12 @@ namespace pelmora {
 
 void Icon::Awake() {
     transform().Translate(kHiddenOffset);
+    parkedAt_ = transform().position();
+    parkedSet_ = true;
+}
+
+bool Icon::parked() const {
+    return parkedSet_ && transform().position() == parkedAt_;
 }
 
 void Icon::Start() {

@@ -44,8 +44,14 @@ class Icon : public Component, public IconLink {
     /// Empties the label, shows the bubble and types `txt` into it, one character per 0.015 s
     /// after 0.1 s.
     void MakeText(const std::string& txt);
+    /// True while the icon still waits at its hidden offset, not yet placed by its owner:
+    /// whatever kind it shows is out of sight, not on show.
+    bool parked() const;
 
   private:
+    Vec3 parkedAt_;
+    bool parkedSet_ = false;
+
     Routine Pop();
     Routine Typing(std::string txt);
 };

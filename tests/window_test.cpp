@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -485,6 +487,94 @@ TEST_F(WindowTest, GlyphCheckReportsLettersNoFontHas) {
     CommandResult r = RunCommand("'" + WindowBinary() + "' --check-glyphs 'A\xEE\x80\x80'");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("U+E000"), std::string::npos) << r.output;
+}
+
+// The tutorial and two story levels shot in the window at the choice and at the first death:
+// every candidate, and then the dying character, is drawn inside the picture, in the boxes the
+// view check measures (the script's `figures` line), with the figure's dark outline showing
+// there rather than the sky or the set behind it.
+TEST_F(WindowTest, CandidatesAndTheDyingAreDrawnWhereTheViewCheckMeasures) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    struct Case {
+        const char* scene;
+        const char* choose;  // script lines from the choice shot to the death
+    };
+    const Case cases[] = {
+        {"Story_How_Play", "tap MarkerRope\nwait 0.2\ntap HowToPlay/PlayPanel/Play\n"},
+        {"StoryLv2", "pick playerGirl\ntap LevelUI/Play\n"},
+        {"StoryLv11", "pick enamyMain\ntap LevelUI/Play\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        fs::path dir =
+            fs::temp_directory_path() / ("pelmora-window-figures" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string choiceShot = (dir / "choice.bmp").string(),
+                          deathShot = (dir / "death.bmp").string();
+        const bool tutorial = std::string(c.scene) == "Story_How_Play";
+        std::ofstream(dir / "shots.txt")
+            << (tutorial ? "until active HowToPlay/HandCharacter max 40\n"
+                         : "until active LevelUI/StartText max 40\n")
+            << "figures\nscreenshot " << choiceShot << "\n"
+            << c.choose << "until death max 40\nfigures\nscreenshot " << deathShot << "\n";
+        CommandResult r = RunCommand(
+            kXvfbRun + "'" + WindowBinary() + "' --mute --screen 540x960 --scene " + c.scene +
+            " --data-dir '" + dir.string() + "' --script '" + (dir / "shots.txt").string() + "'");
+        Bitmap choice, death;
+        std::string error;
+        const bool read =
+            ReadBmp(choiceShot, &choice, &error) && ReadBmp(deathShot, &death, &error);
+        fs::remove_all(dir);
+        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_TRUE(read) << error;
+
+        // "figure NAME X0 Y0 X1 Y1 [candidate] [dying]": the first listing is the choice, the
+        // second the death.
+        struct Shown {
+            std::string name;
+            int x0, y0, x1, y1;
+        };
+        std::vector<Shown> candidates, dying;
+        int listing = 0;
+        bool inListing = false;
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream w(line);
+            std::string word, name, tag;
+            Shown s;
+            if (!(w >> word) || word != "figure") {
+                inListing = false;
+                continue;
+            }
+            if (!inListing) ++listing, inListing = true;
+            w >> s.name >> s.x0 >> s.y0 >> s.x1 >> s.y1;
+            while (w >> tag) {
+                if (tag == "candidate" && listing == 1) candidates.push_back(s);
+                if (tag == "dying" && listing == 2) dying.push_back(s);
+            }
+        }
+        EXPECT_GE(candidates.size(), tutorial ? 1u : 2u) << r.output;
+        EXPECT_EQ(dying.size(), 1u) << r.output;
+        // A candidate lies wholly inside the picture; the dying character with three quarters
+        // of its box, as the view check asks (it may be flung towards an edge as it dies).
+        auto check = [](const Bitmap& bmp, const Shown& s, float onScreen) {
+            SCOPED_TRACE(s.name);
+            int x0 = std::max(0, s.x0), x1 = std::min(bmp.width, s.x1);
+            int y0 = std::max(0, bmp.height - s.y1), y1 = std::min(bmp.height, bmp.height - s.y0);
+            const float whole = float(s.x1 - s.x0) * float(s.y1 - s.y0);
+            ASSERT_GT(whole, 0);
+            const float inside = float(std::max(0, x1 - x0)) * float(std::max(0, y1 - y0));
+            EXPECT_GE(inside, onScreen * whole)
+                << s.x0 << " " << s.y0 << " " << s.x1 << " " << s.y1;
+            if (x1 <= x0 || y1 <= y0) return;
+            int ink = Count(bmp, x0, y0, x1, y1,
+                            [](uint32_t p) { return R(p) < 80 && G(p) < 80 && B(p) < 90; });
+            EXPECT_GT(ink, 30) << "no figure outline in the box";
+        };
+        for (const Shown& s : candidates) check(choice, s, 1.0f);
+        for (const Shown& s : dying) check(death, s, 0.75f);
+    }
 }
 
 }  // namespace

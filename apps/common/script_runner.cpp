@@ -1,8 +1,11 @@
 #include "apps/common/script_runner.h"
 
 #include <cmath>
+#include <cstdio>
+#include <set>
 #include <sstream>
 
+#include "apps/common/view_check.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/leaderboards.h"
@@ -55,6 +58,10 @@ const std::vector<ConditionRow>& Conditions() {
              // "leaderboard", "ad", "video", "consent" or "none": what covers the game now.
              const char* names[] = {"none", "ad", "video", "consent", "leaderboard"};
              return a == names[int(TopOverlay(e).kind)];
+         }},
+        {"death",
+         [](Engine&, const std::string&) {
+             return Uimanager::instance && Uimanager::instance->dieObject;
          }},
         {"verdict",
          [](Engine&, const std::string&) {
@@ -171,6 +178,25 @@ const std::vector<CommandRow>& Commands() {
                           r.engine().activeSceneName() + "'";
                  return false;
              }
+             return true;
+         }},
+        {"figures", "figures",
+         [](ScriptRunner& r, const std::vector<std::string>&, std::string*) {
+             // Every character on the stage with its screen box, and what it is to the level.
+             std::set<std::string> candidates;
+             for (ChooseEnamy* marker : r.engine().FindObjectsOfType<ChooseEnamy>())
+                 if (marker->taget) candidates.insert(marker->taget->gameObject().name());
+             Uimanager* ui = Uimanager::instance.get();
+             std::string dying = ui && ui->dieObject ? ui->dieObject->name() : "";
+             char box[96];
+             for (const ScreenFigure& f : FiguresOnScreen(r.engine())) {
+                 std::snprintf(box, sizeof box, " %.0f %.0f %.0f %.0f", f.body.min.x, f.body.min.y,
+                               f.body.max.x, f.body.max.y);
+                 r.out() << "figure " << f.name << box
+                         << (candidates.count(f.name) ? " candidate" : "")
+                         << (f.name == dying ? " dying" : "") << "\n";
+             }
+             r.out().flush();
              return true;
          }},
         {"pick", "pick NAME",

@@ -6,6 +6,8 @@
 
 #include "platform/animator.h"
 #include "platform/physics2d.h"
+#include "platform/physics3d.h"
+#include "platform/pictures.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/view_bounds.h"
@@ -20,8 +22,10 @@ namespace {
 struct Figure {
     GameObject* root = nullptr;  // the character object (the animator's parent)
     FigureShape shape;
+    Box2 world;       // the whole figure, world units
     Box2 body, face;  // screen
     float z = 0;
+    std::vector<SpriteRenderer*> ragdoll;  // the parts of a fallen 2D ragdoll, else empty
 };
 
 struct Prop {
@@ -37,19 +41,56 @@ bool Under(const GameObject& o, const GameObject* root) {
     return false;
 }
 
-std::vector<Figure> Figures(Engine& engine, const WorldView& view) {
+std::vector<Figure> Figures(Engine& engine, const WorldView& view, const PictureSet& pictures) {
     std::vector<Figure> out;
     for (Animator* an : engine.FindObjectsOfType<Animator>()) {
         Figure f;
         if (!FigureOf(*an, &f.shape)) continue;
         Transform* parent = an->transform().parent();
         f.root = parent ? &parent->gameObject() : &an->gameObject();
+        f.world = f.shape.body;
         f.body = view.ToScreen(f.shape.body);
         f.face = view.ToScreen(f.shape.face());
         f.z = an->transform().position().z;
         out.push_back(f);
     }
+    // Fallen characters drawn as 2D ragdolls, part by part, in the boxes the window draws.
+    std::vector<Figure> fallen;
+    for (SpriteRenderer* sr : engine.FindObjectsOfType<SpriteRenderer>()) {
+        if (!sr->isActiveAndEnabled()) continue;
+        const std::string drawing = pictures.DrawingOf(sr->sprite);
+        GameObject* owner = drawing.rfind("figure-", 0) == 0 ? RagdollOwner(*sr) : nullptr;
+        if (!owner) continue;
+        auto it = std::find_if(fallen.begin(), fallen.end(),
+                               [&](const Figure& f) { return f.root == owner; });
+        if (it == fallen.end()) {
+            fallen.push_back({});
+            it = fallen.end() - 1;
+            it->root = owner;
+            it->z = sr->transform().position().z;
+        }
+        Box2 part = RagdollPartBox(*sr, drawing);
+        it->world.Add(part.min);
+        it->world.Add(part.max);
+        if (drawing == "figure-head") it->face = view.ToScreen(part);
+        it->ragdoll.push_back(sr);
+    }
+    for (Figure& f : fallen) {
+        f.body = view.ToScreen(f.world);
+        out.push_back(f);
+    }
     return out;
+}
+
+// Part of a character, shown or not: under an object with an animator on it or on a child
+// (its model), or a ragdoll part.
+bool IsCharacter(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        if (t->gameObject().GetComponent<Animator>()) return true;
+        for (const Transform* ch : t->children())
+            if (ch->gameObject().GetComponent<Animator>()) return true;
+    }
+    return false;
 }
 
 bool InFigure(const GameObject& o, const std::vector<Figure>& figures) {
@@ -145,7 +186,7 @@ struct Shown {
 std::vector<Shown> ShownIcons(Engine& engine, const WorldView& view) {
     std::vector<Shown> out;
     for (Icon* icon : engine.FindObjectsOfType<Icon>()) {
-        if (!icon->gameObject().activeInHierarchy()) continue;
+        if (!icon->gameObject().activeInHierarchy() || icon->parked()) continue;
         Transform* kinds = icon->transform().GetChild(0);
         if (!kinds) continue;
         for (Transform* kind : kinds->children()) {
@@ -173,6 +214,24 @@ bool Above(const Prop& p, int order, float z) {
 
 }  // namespace
 
+std::vector<ScreenFigure> FiguresOnScreen(Engine& engine) {
+    PictureSet pictures;
+    std::vector<std::string> errors;  // the content check reports faulty pictures
+    pictures.Load(engine.content(), &errors);
+    std::vector<ScreenFigure> out;
+    for (const Figure& f : Figures(engine, WorldView::Of(engine), pictures))
+        out.push_back({f.root->name(), f.body});
+    return out;
+}
+
+ViewCheck::ViewCheck(Engine& engine, std::string scene)
+    : engine_(engine), scene_(std::move(scene)), pictures_(std::make_unique<PictureSet>()) {
+    std::vector<std::string> errors;  // the content check reports faulty pictures
+    pictures_->Load(engine_.content(), &errors);
+}
+
+ViewCheck::~ViewCheck() = default;
+
 void ViewCheck::Fail(int frame, const std::string& object, const std::string& rule) {
     // Once per object and rule: the tag in brackets, not the measured figures before it.
     size_t tag = rule.rfind('[');
@@ -185,7 +244,7 @@ void ViewCheck::Fail(int frame, const std::string& object, const std::string& ru
 
 void ViewCheck::Opening(int frame) {
     WorldView view = WorldView::Of(engine_);
-    std::vector<Figure> figures = Figures(engine_, view);
+    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
     std::vector<Prop> props = Props(engine_, view, figures);
     std::vector<ChooseEnamy*> markers = Markers();
     for (const Shown& s : ShownIcons(engine_, view)) {
@@ -208,7 +267,7 @@ void ViewCheck::Opening(int frame) {
 void ViewCheck::ChoiceOpen(int frame) {
     WorldView view = WorldView::Of(engine_);
     const Box2 inside = view.ScreenBox().Inflated(-kMarginDp * DpPixels(view.screen));
-    std::vector<Figure> figures = Figures(engine_, view);
+    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
     std::vector<ChooseEnamy*> markers = Markers();
     std::vector<Box2> boxes;
     for (ChooseEnamy* m : markers) {
@@ -244,7 +303,7 @@ void ViewCheck::ChoiceOpen(int frame) {
 
 void ViewCheck::FirstDeath(int frame, GameObject& dying) {
     WorldView view = WorldView::Of(engine_);
-    std::vector<Figure> figures = Figures(engine_, view);
+    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
     const Figure* f = nullptr;
     for (const Figure& g : figures)
         if (Under(*g.root, &dying) || Under(dying, g.root)) f = &g;
@@ -262,21 +321,69 @@ void ViewCheck::FirstDeath(int frame, GameObject& dying) {
 
 void ViewCheck::Floors(int frame) {
     WorldView view = WorldView::Of(engine_);
-    std::vector<Figure> figures = Figures(engine_, view);
+    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
+    // The ground and walls a character can stand on: static or kinematic, no character's.
     std::vector<Collider2D*> colliders;
-    for (Collider2D* col : engine_.FindObjectsOfType<Collider2D>())
-        if (col->isActiveAndEnabled() && !col->isTrigger() && !InFigure(col->gameObject(), figures))
-            colliders.push_back(col);
+    for (Collider2D* col : engine_.FindObjectsOfType<Collider2D>()) {
+        if (!col->isActiveAndEnabled() || col->isTrigger() || IsCharacter(col->gameObject()))
+            continue;
+        if (Rigidbody2D* body = col->attachedRigidbody();
+            body && body->bodyType() == RigidbodyType2D::Dynamic)
+            continue;  // a thrown prop, a falling plank, a car on its wheels
+        colliders.push_back(col);
+    }
     for (const Figure& f : figures) {
-        auto* an = f.root->GetComponentInChildren<Animator>();
-        if (!an) continue;
-        Vec2 l = an->BonePosition(Bone::LeftFoot).xy(), r = an->BonePosition(Bone::RightFoot).xy();
-        float feet = std::min(l.y, r.y), x = 0.5f * (l.x + r.x);
-        float hips = an->BonePosition(Bone::Hips).y;
+        float feet = 0, x = 0, hips = 0, tolerance = 0;
+        if (f.ragdoll.empty()) {
+            auto* an = f.root->GetComponentInChildren<Animator>();
+            if (!an) continue;
+            // A 3D ragdoll (the animator let go of its bones) still falling may pass through
+            // the stage as it dies; once at rest it counts like a standing figure.
+            if (!an->isActiveAndEnabled()) {
+                auto bones = an->gameObject().GetComponentsInChildren<Rigidbody>();
+                if (std::any_of(bones.begin(), bones.end(), [](Rigidbody* b) {
+                        return b->velocity().Length() >= kRestingSpeed;
+                    }))
+                    continue;
+            }
+            Vec2 l = an->BonePosition(Bone::LeftFoot).xy(),
+                 r = an->BonePosition(Bone::RightFoot).xy();
+            feet = std::min(l.y, r.y);
+            x = 0.5f * (l.x + r.x);
+            hips = an->BonePosition(Bone::Hips).y;
+            float L =
+                Distance(an->BonePosition(Bone::Hips).xy(), an->BonePosition(Bone::Head).xy());
+            if (L < 1e-3f) L = 0.8f;
+            tolerance = kFloorToleranceLimbs * L * 0.14f;
+        } else {
+            // A ragdoll still falling may pass through the stage as it dies; one at rest lies
+            // on the floor and must not sink into it.
+            bool resting = std::all_of(f.ragdoll.begin(), f.ragdoll.end(), [](SpriteRenderer* sr) {
+                auto* body = sr->gameObject().GetComponent<Rigidbody2D>();
+                return !body || body->velocity().Length() < kRestingSpeed;
+            });
+            if (!resting) continue;
+            // The parts' own colliders rest on the floor; the drawn limbs overhang them.
+            Box2 parts;
+            for (SpriteRenderer* sr : f.ragdoll)
+                if (auto* col = sr->gameObject().GetComponent<Collider2D>();
+                    col && col->isActiveAndEnabled()) {
+                    Box2 b = WorldBoxOf(*col);
+                    if (!b.empty()) parts.Add(b.min), parts.Add(b.max);
+                }
+            feet = parts.empty() ? f.world.min.y : parts.min.y;
+            x = f.world.centre().x;
+            hips = f.world.max.y;
+            tolerance = kRagdollTolerance;
+        }
         // The collider under the character: the highest top at the feet below the hips.
         float best = -1e9f;
         std::string floor;
         for (Collider2D* col : colliders) {
+            // The vehicle or object the character rides in is no floor.
+            GameObject* rides = col->attachedRigidbody() ? &col->attachedRigidbody()->gameObject()
+                                                         : &col->gameObject();
+            if (Under(*f.root, rides) || Under(*f.root, &col->gameObject())) continue;
             const Transform& tr = col->transform();
             for (const ColliderShape2D& s : col->Shapes()) {
                 float top = -1e9f;
@@ -301,7 +408,7 @@ void ViewCheck::Floors(int frame) {
                 }
             }
         }
-        if (!floor.empty() && feet < best - kFloorTolerance) {
+        if (!floor.empty() && feet < best - tolerance) {
             char depth[32];
             std::snprintf(depth, sizeof depth, "%.2f", best - feet);
             Fail(frame, f.root->name(),

@@ -10,30 +10,53 @@
 //     markers overlap, no marker covers a character's face or an emotion icon on show;
 //   - first death: the dying character is inside the view and no opaque prop drawn above it
 //     hides most of it;
-//   - every frame: no character's feet sink below the top of the collider under it by more
-//     than a small tolerance (reported once per character).
+//   - every frame: no character's feet sink below the top of the ground or wall under it (a
+//     static or kinematic collider that belongs to no character and is not the vehicle it
+//     rides) by more than its drawn shoe; a fallen ragdoll counts once it rests (reported once
+//     per character).
+// A fallen character drawn as a 2D ragdoll is measured by its parts as the window draws them.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/view_bounds.h"
 
 namespace pelmora {
+
+class PictureSet;
+
+/// A character as the window draws it now (its figure, or its 2D ragdoll once fallen): its
+/// name and its screen box (pixels, origin bottom-left), the boxes the view check measures.
+struct ScreenFigure {
+    std::string name;
+    Box2 body;
+};
+std::vector<ScreenFigure> FiguresOnScreen(Engine& engine);
 
 class ViewCheck {
   public:
     /// Margin candidates and markers keep from the screen edges, dp.
     static constexpr float kMarginDp = 8;
-    /// How far feet may sink into the collider they stand on, world units.
-    static constexpr float kFloorTolerance = 0.1f;
+    /// How far a foot bone may sit below the top of the floor it stands on, in limb
+    /// thicknesses: the window draws the shoe 1.5 limbs tall around the bone, and a sitting or
+    /// crouching foot seen from the side sits up to half a limb lower again, while still
+    /// showing on the surface.
+    static constexpr float kFloorToleranceLimbs = 2.0f;
+    /// How far a resting ragdoll's part colliders may sink into the floor, world units.
+    static constexpr float kRagdollTolerance = 0.1f;
+    /// Below this speed (units/s) every part of a fallen ragdoll counts as resting.
+    static constexpr float kRestingSpeed = 0.5f;
     /// Part of a character's body an opaque prop may cover before it counts as hidden.
     static constexpr float kHiddenPart = 0.5f;
     /// Part of the dying character's body that must be on the screen.
     static constexpr float kOnScreenPart = 0.75f;
 
-    ViewCheck(Engine& engine, std::string scene) : engine_(engine), scene_(std::move(scene)) {}
+    ViewCheck(Engine& engine, std::string scene);
+    ~ViewCheck();
 
     /// A frame of the opening (before the choice opens).
     void Opening(int frame);
@@ -51,6 +74,7 @@ class ViewCheck {
 
     Engine& engine_;
     std::string scene_;
+    std::unique_ptr<PictureSet> pictures_;  // tells the ragdoll parts by their drawing
     std::vector<std::string> failures_;
     std::set<std::string> reported_;  // (object, rule) pairs already failed
 };
