@@ -37,10 +37,10 @@ LevelReportOptions Options(uint64_t seed = 1) {
 
 // ---- the report over every story level ------------------------------------------------
 
-// Levels whose staging (camera, floors, layout) still fails the view check: 1 to 10 are being
+// Levels whose staging (camera, floors, layout) still fails the view check: 1 to 9 are being
 // restaged; 12 and 18 have resting figures sunk into the floor, 15 and 18 icons shown over
 // characters off the view. Every other level must pass the check.
-const std::set<int> kLevelsAwaitingStaging = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 18, 19};
+const std::set<int> kLevelsAwaitingStaging = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 18, 19};
 
 class StoryLevelReport : public ::testing::TestWithParam<int> {
   protected:
