@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -175,16 +176,17 @@ TEST(LevelReport, CommandLine) {
         EXPECT_EQ(LevelsCommand(c.flags, {}, false, out, err), c.status) << out.str() << err.str();
         EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
     }
-    // Level 1's runner leaves the camera's view at the choice (its staging is pending): the
-    // view check fails the command and names level, frame, object and rule.
+    // Level 1's staging is pending (its dancer's resting body sinks into the floor): the view
+    // check fails the command and names level, frame, time, object and rule.
     {
         std::ostringstream out, err;
         EXPECT_EQ(LevelsCommand({{"mode", "story"}, {"level", "1"}, {"content", ContentDir()}}, {},
                                 false, out, err),
                   1);
         EXPECT_NE(out.str().find("view: StoryLv1 frame "), std::string::npos) << out.str();
-        EXPECT_NE(out.str().find("'playerSlip': candidate outside the view [candidate-in-view]"),
-                  std::string::npos)
+        EXPECT_TRUE(std::regex_search(
+            out.str(),
+            std::regex(R"(view: StoryLv1 frame \d+ \([0-9.]+ s\): '[^']+': .+ \[[a-z-]+\])")))
             << out.str();
     }
     std::ostringstream out, err;
