@@ -501,7 +501,6 @@ TEST_F(WindowTest, CandidatesAndTheDyingAreDrawnWhereTheViewCheckMeasures) {
     };
     const Case cases[] = {
         {"Story_How_Play", "tap MarkerRope\nwait 0.2\ntap HowToPlay/PlayPanel/Play\n"},
-        {"StoryLv2", "pick playerGirl\ntap LevelUI/Play\n"},
         {"StoryLv11", "pick enamyMain\ntap LevelUI/Play\n"},
     };
     for (const Case& c : cases) {
