@@ -1024,6 +1024,11 @@ void SdlRenderer::DrawUi(Engine& engine, const Viewport& vp) {
                 bool usable = true;
                 if (button) usable = button->IsInteractable();
 
+                if (image && image->dimBehind && image->isActiveAndEnabled()) {
+                    putShapes();
+                    paint.Rect(float(vp.x), float(vp.y), float(vp.w), float(vp.h),
+                               {0.05f, 0.04f, 0.1f, 0.55f});
+                }
                 bool white = image && image->color.r > 0.99f && image->color.g > 0.99f &&
                              image->color.b > 0.99f;
                 bool art = image && image->isActiveAndEnabled() && art_->Knows(image->sprite) &&

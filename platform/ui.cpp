@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/platform_components.h"
 #include "platform/render.h"
 
@@ -125,6 +126,7 @@ void Image::Fields(FieldVisitor& v) {
     UiGraphic::Fields(v);
     v.Field("sprite", sprite);
     v.Field("fillAmount", fillAmount);
+    v.Field("dimBehind", dimBehind);
 }
 
 void Text::Fields(FieldVisitor& v) {
@@ -282,8 +284,93 @@ std::string Dropdown::selectedText() const {
 
 bool Dropdown::OnTap() {
     if (!IsInteractable() || options.empty()) return false;
-    SetValue((value_ + 1) % int(options.size()));
+    if (isOpen()) {
+        Close();
+    } else {
+        Open();
+    }
     return true;
+}
+
+/// A row of an open drop-down list: choosing its option closes the list.
+class DropdownRow : public Component {
+  public:
+    Ref<Dropdown> owner;
+    int index = 0;
+    bool OnTap() override {
+        Dropdown* d = owner.get();
+        if (!d) return false;
+        d->SetValue(index);
+        d->Close();
+        return true;
+    }
+};
+
+/// The shade behind an open list's rows: a tap beside the rows closes the list.
+class DropdownShade : public Component {
+  public:
+    Ref<Dropdown> owner;
+    bool OnTap() override {
+        if (Dropdown* d = owner.get()) d->Close();
+        return true;
+    }
+};
+
+void Dropdown::Open() {
+    if (isOpen() || options.empty()) return;
+    Transform* root = nullptr;
+    for (Transform* t = &transform(); t; t = t->parent())
+        if (t->gameObject().GetComponent<Canvas>()) root = t;
+    Canvas* canvas = root ? root->gameObject().GetComponent<Canvas>() : nullptr;
+    const Vec2 area = canvas && !canvas->worldSpace ? canvas->referenceSize : Vec2{1080, 1920};
+    const UiRect* own = gameObject().GetComponent<UiRect>();
+    const Vec2 cell = own ? own->size : Vec2{600, 90};
+
+    GameObject* shade = engine().CreateObject("Dropdown List", root ? root : transform().parent());
+    shade->transform().SetLocalPosition({area.x * 0.5f, area.y * 0.5f, 0});
+    auto* rect = shade->AddComponent<UiRect>();
+    rect->size = area;
+    rect->stretch = {1, 1};
+    shade->AddComponent<Image>()->color = Color{0, 0, 0, 0.55f};
+    shade->AddComponent<DropdownShade>()->owner = this;
+
+    // As many columns as it takes to keep the rows within nine tenths of the height.
+    const int n = int(options.size());
+    const float rowH = cell.y;
+    const int perColumn = std::max(1, int(area.y * 0.9f / rowH));
+    const int columns = (n + perColumn - 1) / perColumn;
+    const int rows = (n + columns - 1) / columns;
+    const float width = std::min(cell.x, area.x * 0.95f / float(columns));
+    for (int i = 0; i < n; ++i) {
+        int col = i / rows, row = i % rows;
+        GameObject* item = engine().CreateObject("Item " + std::to_string(i), &shade->transform());
+        float x = (float(col) - float(columns - 1) * 0.5f) * width;
+        float y = (float(rows - 1) * 0.5f - float(row)) * rowH;
+        item->transform().SetLocalPosition({x, y, 0});
+        item->AddComponent<UiRect>()->size = {width - 8, rowH - 8};
+        auto* back = item->AddComponent<Image>();
+        back->color = i == value_ ? Color{1.0f, 0.85f, 0.35f, 1} : Color::White();
+        auto* pick = item->AddComponent<DropdownRow>();
+        pick->owner = this;
+        pick->index = i;
+        GameObject* label = engine().CreateObject("Label", &item->transform());
+        label->AddComponent<UiRect>()->size = {width - 24, rowH - 12};
+        auto* text = label->AddComponent<Text>();
+        text->text = options[size_t(i)];
+        text->fontSize = std::max(20, int(rowH * 0.48f));
+        text->color = Color{0.2f, 0.15f, 0.28f, 1};
+        text->raycastTarget = false;
+    }
+    list_ = shade;
+}
+
+void Dropdown::Close() {
+    if (GameObject* l = list_.get()) engine().Destroy(l);
+    list_.Reset();
+}
+
+void Dropdown::OnDisable() {
+    Close();
 }
 
 void InputField::Fields(FieldVisitor& v) {
@@ -340,6 +427,16 @@ bool HasCanvasAbove(const GameObject& o) {
     return p && p->gameObject().GetComponentInParent<Canvas>() != nullptr;
 }
 
+// The click of the outermost canvas above a control that took a tap, if it has one.
+void PlayTapClip(GameObject& control) {
+    Canvas* canvas = nullptr;
+    for (Transform* t = &control.transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>()) canvas = c;
+    if (!canvas || canvas->tapClip.empty()) return;
+    if (auto* source = canvas->gameObject().GetComponent<AudioSource>())
+        source->PlayOneShot(canvas->tapClip);
+}
+
 }  // namespace
 
 GameObject* UiInput::UiObjectAt(Engine& engine, Vec2 screen) {
@@ -368,13 +465,18 @@ GameObject* UiInput::Deliver(GameObject& target, bool* acted) {
         GameObject& o = t->gameObject();
         std::vector<Component*> list;
         for (auto& c : o.components()) list.push_back(c.get());
-        bool took = false, widget = false;
+        bool took = false, widget = false, control = false;
         for (Component* c : list) {
             if (!c->isActiveAndEnabled()) continue;
-            if (c->OnTap()) took = true;
-            if (dynamic_cast<Selectable*>(c)) widget = true;
+            const bool isWidget = dynamic_cast<Selectable*>(c) != nullptr;
+            if (c->OnTap()) {
+                took = true;
+                control = control || isWidget;
+            }
+            widget = widget || isWidget;
         }
         if (took) {
+            if (control) PlayTapClip(o);
             if (acted) *acted = true;
             return &o;
         }
@@ -467,6 +569,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Add<Slider>("Slider");
     registry.Add<Scrollbar>("Scrollbar");
     registry.Add<Dropdown>("Dropdown");
+    registry.Add<DropdownRow>("DropdownRow");
+    registry.Add<DropdownShade>("DropdownShade");
     registry.Add<InputField>("InputField");
     registry.Add<TapTarget>("TapTarget");
     registry.Add<GridLayoutGroup>("GridLayoutGroup");

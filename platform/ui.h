@@ -93,11 +93,15 @@ class Canvas : public Component {
     int sortingOrder = 0;            ///< higher draws above
     bool worldSpace = false;         ///< false: screen pixels; true: world units through the camera
     Vec2 referenceSize{1080, 1920};  ///< screen-space layout size; (0, 0) keeps raw pixels
+    /// Played once, through the AudioSource on the canvas's object, whenever a control under
+    /// the canvas takes a tap (a menu's click); empty: silent.
+    std::string tapClip;
 
     void Fields(FieldVisitor& v) override {
         v.Field("sortingOrder", sortingOrder);
         v.Field("worldSpace", worldSpace);
         v.Field("referenceSize", referenceSize);
+        v.Field("tapClip", tapClip);
     }
     void Start() override { Layout(); }
     void LateUpdate() override { Layout(); }
@@ -160,8 +164,9 @@ class UiGraphic : public Component {
 /// A picture (or a flat tint when `sprite` is empty).
 class Image : public UiGraphic {
   public:
-    std::string sprite;    ///< image name
-    float fillAmount = 1;  ///< 0..1, part of the image drawn (bars, hourglass)
+    std::string sprite;      ///< image name
+    float fillAmount = 1;    ///< 0..1, part of the image drawn (bars, hourglass)
+    bool dimBehind = false;  ///< a dialog: everything drawn before it is shaded while it shows
 
     void Fields(FieldVisitor& v) override;
 };
@@ -293,6 +298,7 @@ class Dropdown : public Selectable {
 
     void Fields(FieldVisitor& v) override;
     void Awake() override;
+    void OnDisable() override;
     /// Index of the chosen option (0 when there are none).
     int value() const { return value_; }
     /// Chooses option `index` (clamped to the options); handlers run when it changed.
@@ -305,12 +311,22 @@ class Dropdown : public Selectable {
     void RefreshShownValue();
     /// Text of the chosen option, "" when there are none.
     std::string selectedText() const;
-    /// Chooses the next option (wrapping) when interactable.
+    /// Opens the option list when interactable (closes it when it is open).
     bool OnTap() override;
+    /// The list of options laid over the whole canvas, one row per option: tapping a row
+    /// chooses it, tapping beside the rows closes the list unchanged. Built on the outermost
+    /// canvas above the drop-down (or beside it when there is none), so nothing covers it.
+    void Open();
+    void Close();
+    bool isOpen() const { return bool(list_); }
+    /// The open list's object ("Dropdown List"; rows "Item 0", "Item 1", ...), or nullptr.
+    GameObject* list() const { return list_.get(); }
 
   private:
+    friend class DropdownRow;
     int Clamp(int index) const;
     int value_ = 0;
+    Ref<GameObject> list_;
 };
 
 /// A text entry box. Headless, text arrives through Submit.

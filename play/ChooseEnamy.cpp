@@ -128,11 +128,10 @@ void ChooseEnamy::LayOut() {
         PlaceBubble(c);
     }
 
-    // The arrow points at the pick only while the choice shows.
+    // The arrow points at the pick while the choice shows and stays over it through the
+    // reveal (the tick itself fades on Play), so the player keeps sight of whom they chose.
     GameObject* selected = Selected();
-    bool picked = false;
-    if (selected && selected->activeSelf())
-        if (auto* image = selected->GetComponent<Image>()) picked = image->color.a > 0.5f;
+    const bool picked = selected && selected->activeSelf();
     GameObject* indicator = NotSelected();
     Show(ChildAt(ChildAt(root, 0), 0), picked || (indicator && indicator->activeSelf()));
 }

@@ -66,7 +66,13 @@ TEST_F(Language, TheDropDownListsTheFifteenLanguagesInTheirOwnNamesAndSwitchesTh
     EXPECT_EQ(TextOf("Canvas/SettingsPanel/Language/Caption"), "한국어");
 
     ASSERT_TRUE(Tap("Canvas/Settings"));
-    ASSERT_TRUE(Tap("Canvas/SettingsPanel/Language"));  // the next option: Portuguese
+    ASSERT_TRUE(Tap("Canvas/SettingsPanel/Language"));  // opens the list of languages
+    Frame();
+    size_t pt = 0;
+    while (pt < kSupportedLanguages.size() &&
+           kSupportedLanguages[pt].language != SupportedLanguages::Portuguese)
+        ++pt;
+    ASSERT_TRUE(Tap("Canvas/Dropdown List/Item " + std::to_string(pt) + "/Label"));
     EXPECT_EQ(Current(*engine), SupportedLanguages::Portuguese);
     Frame();
     std::string play = Localization::Of(*engine).Text(WordIDs::MAIN_MENU_play);

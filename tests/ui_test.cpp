@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/platform_components.h"
 #include "platform/render.h"
@@ -188,13 +189,76 @@ TEST(UiWidgets, ToggleAndDropdownTapsActLikeAFinger) {
     drop->AddOptions({"English", "French", "German"});
     drop->SetValueWithoutNotify(2);
     EXPECT_EQ(caption->text, "German");
-    EXPECT_TRUE(drop->OnTap());  // wraps to the first option
-    drop->SetValue(7);           // clamped to the last
-    drop->SetValue(2);           // unchanged: no call
+    drop->SetValue(0);
+    drop->SetValue(7);  // clamped to the last
+    drop->SetValue(2);  // unchanged: no call
     EXPECT_EQ(chosen, (std::vector<int>{0, 2}));
     EXPECT_EQ(drop->selectedText(), "German");
     drop->ClearOptions();
     EXPECT_FALSE(drop->OnTap());  // nothing to choose
+    EXPECT_FALSE(drop->isOpen());
+}
+
+// A menu canvas clicks when one of its controls takes a tap, not for a tap on a plain picture
+// or on a control that is switched off.
+TEST(UiWidgets, AMenuCanvasClicksForTheControlsThatTakeATap) {
+    auto engine = MakeEngine();
+    RegisterAudioComponents(engine->registry());
+    InstallAudio(*engine);
+    Load(*engine, R"({"name": "T", "objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas", "tapClip": "UIClick"},
+                                        {"type": "AudioSource"}],
+       "children": [
+        {"name": "Go", "components": [{"type": "UiRect"}, {"type": "Button"}]},
+        {"name": "Off", "components": [{"type": "UiRect"}, {"type": "Button", "interactable": false}]},
+        {"name": "Picture", "components": [{"type": "UiRect"}, {"type": "Image"}]}]}]})");
+    AudioSystem* audio = AudioOf(*engine);
+    ASSERT_NE(audio, nullptr);
+    bool acted = false;
+    UiInput::Deliver(*engine->Find("Canvas/Go"), &acted);
+    EXPECT_EQ(audio->PlayCount("UIClick"), 1);
+    UiInput::Deliver(*engine->Find("Canvas/Off"), &acted);
+    UiInput::Deliver(*engine->Find("Canvas/Picture"), &acted);
+    EXPECT_EQ(audio->PlayCount("UIClick"), 1);
+}
+
+// A tap opens the whole list over the canvas; a row chooses, a tap beside the rows or on the
+// drop-down again closes it unchanged.
+TEST(UiWidgets, DropdownOpensAListOfItsOptions) {
+    auto engine = MakeEngine();
+    auto TapOn = [](GameObject& o) {
+        bool acted = false;
+        UiInput::Deliver(o, &acted);
+        return acted;
+    };
+    Load(*engine, R"({"name": "T", "objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Lang", "position": [540, 300, 0],
+         "components": [{"type": "UiRect", "size": [600, 90]},
+                        {"type": "Dropdown", "options": ["A", "B", "C"]}]}]}]})");
+    auto* drop = engine->Find("Canvas/Lang")->GetComponent<Dropdown>();
+    std::vector<int> chosen;
+    drop->onValueChanged.AddListener([&](int v) { chosen.push_back(v); });
+
+    ASSERT_TRUE(TapOn(*engine->Find("Canvas/Lang")));
+    ASSERT_TRUE(drop->isOpen());
+    engine->Frame(1.0f / 60);
+    GameObject* list = engine->Find("Canvas/Dropdown List");
+    ASSERT_NE(list, nullptr) << "the list lies on the canvas root, above everything";
+    EXPECT_EQ(list->transform().children().size(), 3u);
+    ASSERT_TRUE(TapOn(*engine->Find("Canvas/Dropdown List/Item 2/Label")));
+    EXPECT_EQ(chosen, (std::vector<int>{2}));
+    EXPECT_FALSE(drop->isOpen());
+    engine->Frame(1.0f / 60);
+    EXPECT_EQ(engine->Find("Canvas/Dropdown List"), nullptr);
+
+    ASSERT_TRUE(TapOn(*engine->Find("Canvas/Lang")));
+    ASSERT_TRUE(TapOn(*engine->Find("Canvas/Dropdown List")));  // beside the rows
+    EXPECT_FALSE(drop->isOpen());
+    ASSERT_TRUE(TapOn(*engine->Find("Canvas/Lang")));
+    ASSERT_TRUE(TapOn(*engine->Find("Canvas/Lang")));  // the drop-down again
+    EXPECT_FALSE(drop->isOpen());
+    EXPECT_EQ(chosen, (std::vector<int>{2}));
 }
 
 TEST(UiWidgets, SliderClampsAndNotifiesOnChangeOnly) {
@@ -247,8 +311,7 @@ TEST(UiWidgets, GridLayoutPlacesActiveChildrenInRowsAndFitsThem) {
     const struct {
         int entry;
         Vec3 position;
-    } cases[] = {
-        {0, {-110, -25, 0}}, {2, {0, -25, 0}}, {3, {110, -25, 0}}, {4, {-110, -80, 0}}};
+    } cases[] = {{0, {-110, -25, 0}}, {2, {0, -25, 0}}, {3, {110, -25, 0}}, {4, {-110, -80, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
         EXPECT_EQ(entries[size_t(c.entry)]->transform().localPosition(), c.position);
