@@ -797,15 +797,18 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             float age = std::fmod(t + float(seed % 1000) * 0.001f, 1000.0f);
             auto has = [&](const char* w) { return kind.find(w) != std::string::npos; };
             if (has("explo") || has("boom")) {
-                // A jagged yellow-orange burst with dark smoke rolling out of it.
-                float pulse = 0.85f + 0.15f * std::sin(age * 20.0f);
+                // A jagged yellow-orange burst with dark smoke rolling out of it; with the
+                // motion reduced it neither throbs nor spins.
+                const bool calm = engine.settings().GetBool("reducedMotion");
+                float pulse = calm ? 1.0f : 0.85f + 0.15f * std::sin(age * 20.0f);
+                float spin = calm ? 0.0f : age;
                 float r = spread * 0.5f * unit * pulse;
                 for (int layer = 0; layer < 3; ++layer) {
                     std::vector<Vec2> star;
                     int spikes = 12;
                     float k = 1.0f - 0.28f * float(layer);
                     for (int i = 0; i < spikes * 2; ++i) {
-                        float ang = kPi * float(i) / float(spikes) + float(layer) * 0.3f + age;
+                        float ang = kPi * float(i) / float(spikes) + float(layer) * 0.3f + spin;
                         float rr = r * k * (i % 2 ? 0.62f : 1.0f);
                         star.push_back(c + Vec2{std::cos(ang) * rr, std::sin(ang) * rr});
                     }
