@@ -6,6 +6,7 @@
 #include "platform/view_bounds.h"
 #include "play/EnamyChoseManager.h"
 #include "play/Managerlv.h"
+#include "play/ReplayDirector.h"
 #include "play/Uimanager.h"
 #include "seams/ChoiceTarget.h"
 #include "seams/ShellLinks.h"
@@ -177,6 +178,7 @@ void ChooseEnamy::OnMouseChoose() {
         return;
     }
     if (reg) reg->CheckChoose(*this);
+    ReplayDirector::Of(engine()).Note(ReplayDirector::InputKind::Pick, gameObject().path());
     StartRoutine(DelayEff());
 
     PrefsStore& prefs = engine().prefs();

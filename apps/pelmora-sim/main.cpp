@@ -7,7 +7,7 @@
 //   pelmora-sim prefs [--data-dir DIR]
 //   pelmora-sim orders [--data-dir DIR]
 //   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S]
-//                      [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]
+//                      [--pick NAME|all] [--screen WxH] [--no-view-check] [--replay] [--json]
 //   pelmora-sim fmt [--check] [FILES]   (default: every .json of the content folder)
 //   pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]
 //                      [--allow-missing-levels]
@@ -54,21 +54,22 @@ struct Args {
 };
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage:\n"
-                 "  pelmora-sim check [--content DIR]\n"
-                 "  pelmora-sim run SCENE [--seed N] [--seconds S] [--data-dir DIR] [--trace]\n"
-                 "  pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]\n"
-                 "  pelmora-sim prefs [--data-dir DIR]\n"
-                 "  pelmora-sim orders [--data-dir DIR]\n"
-                 "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
-                 " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]\n"
-                 "  pelmora-sim fmt [--check] [FILES]\n"
-                 "  pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]\n"
-                 "                     [--allow-missing-levels]\n"
-                 "  pelmora-sim verify --data-dir DIR\n"
-                 "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
-                 " --screen WxH\n");
+    std::fprintf(
+        stderr,
+        "usage:\n"
+        "  pelmora-sim check [--content DIR]\n"
+        "  pelmora-sim run SCENE [--seed N] [--seconds S] [--data-dir DIR] [--trace]\n"
+        "  pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]\n"
+        "  pelmora-sim prefs [--data-dir DIR]\n"
+        "  pelmora-sim orders [--data-dir DIR]\n"
+        "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
+        " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--replay] [--json]\n"
+        "  pelmora-sim fmt [--check] [FILES]\n"
+        "  pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]\n"
+        "                     [--allow-missing-levels]\n"
+        "  pelmora-sim verify --data-dir DIR\n"
+        "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
+        " --screen WxH\n");
     return 2;
 }
 
@@ -90,6 +91,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             a->json = true;
         } else if (s == "--no-view-check") {
             a->flags["no-view-check"] = "";
+        } else if (s == "--replay") {
+            a->flags["replay"] = "";
         } else if (s == "--allow-missing-levels") {
             a->allowMissingLevels = true;
         } else if (s == "--setting") {

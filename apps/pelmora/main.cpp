@@ -44,6 +44,7 @@
 #include "platform/sdl_window.h"
 #include "platform/ui.h"
 #include "play/MopsePosition.h"
+#include "play/ReplayDirector.h"
 #include "state/PelmoraData.h"
 #include "state/PrefsKeys.h"
 
@@ -269,7 +270,8 @@ struct App {
         double start = window->Seconds();
         HandleEvents();
         double engineStart = window->Seconds();
-        engine->Frame(dt);
+        // Watching a reveal again: the recorded frames, not this one's length.
+        if (!ReplayDirector::Of(*engine).RunFor(dt)) engine->Frame(dt);
         // The Back key is down for one frame only.
         if (auto* d = device()) d->SetBackKeyDown(false);
         double drawStart = window->Seconds();
