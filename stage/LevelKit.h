@@ -314,6 +314,8 @@ Routine IconBeats(std::vector<IconBeat> beats);
 
 /// Types the localised line `line` into the speech bubble of the character's icon.
 void Say(Playerlv3* player, WordIDs line);
+/// Types the fixed line `text` into the speech bubble of the character's icon.
+void Say(Playerlv3* player, std::string_view text);
 
 // ---- throws --------------------------------------------------------------------------------
 
