@@ -2,6 +2,9 @@
 //
 // Adding a level is a row here, its script under levels/story, levels/troll or levels/domino
 // and its scene in content/scenes; the script component is registered from its row.
+#include <string>
+
+#include "levels/domino/DominoLevelManager.h"
 #include "levels/story/Story1.h"
 #include "levels/story/Story10.h"
 #include "levels/story/Story11.h"
@@ -34,6 +37,18 @@ namespace pelmora {
 namespace {
 
 constexpr ModChose story = ModChose::story;
+constexpr ModChose domino = ModChose::domino;
+
+// Play of a domino level: LevelScript(level) on the scene's DominoLevelManager, which
+// Managerlv adds to its own object when the scene has none.
+LevelScriptEntry DominoEntry(int level) {
+    return [level](Managerlv& m) {
+        DominoLevelManager* script = DominoLevelManager::instance.get();
+        if (!script) return LogMissingScript(m, typeid(DominoLevelManager)), false;
+        script->LevelScript(level);
+        return true;
+    };
+}
 
 }  // namespace
 
@@ -72,6 +87,13 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.
     table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
+
+    // Domino levels: one script for all forty.
+    for (int level = 1; level <= DominoLevelManager::kLevels; ++level) {
+        const std::string call = "LevelScript(" + std::to_string(level) + ")";
+        table.Add(Row<DominoLevelManager>("DominoLevelManager", domino, level, call.c_str(),
+                                          DominoEntry(level)));
+    }
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "levels/story/Story1.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/physics2d.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora {
@@ -93,6 +95,77 @@ INSTANTIATE_TEST_SUITE_P(Content, StoryLevelReport, ::testing::ValuesIn(StoryLev
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "StoryLv" + std::to_string(info.param);
                          });
+
+// ---- the report over every domino level -----------------------------------------------
+
+// No choreography: the chain of bodies decides, so it must be a real chain (at least
+// kChainBodies set moving before the first death) and a fair one (a millimetre or a gram
+// more or less keeps the same first death).
+constexpr int kChainBodies = 8;
+constexpr int kJitterRuns = 3;
+
+class DominoLevelReport : public ::testing::TestWithParam<int> {};
+
+TEST_P(DominoLevelReport, ChainDecidesTheFirstDeathFairlyAndRepeatably) {
+    const int level = GetParam();
+    LevelResult r = PlayLevel(Options(), ModChose::domino, level, 0);
+    SCOPED_TRACE(FormatLevelResult(r, false));
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_TRUE(r.view.empty());
+    ASSERT_GE(r.candidates.size(), 2u);
+    EXPECT_LE(r.candidates.size(), 4u);
+    ASSERT_FALSE(r.death.empty()) << "no candidate died";
+    EXPECT_NE(std::find(r.candidates.begin(), r.candidates.end(), r.death), r.candidates.end());
+    ASSERT_TRUE(r.verdictShown);
+    EXPECT_EQ(r.verdict, r.picked == r.death);
+    EXPECT_GE(r.bodiesMoving, kChainBodies);
+
+    LevelResult again = PlayLevel(Options(), ModChose::domino, level, 0);
+    EXPECT_EQ(again.hash, r.hash) << "same seed, different final state";
+
+    LevelReportOptions o = Options();
+    o.mode = ModChose::domino;
+    o.level = level;
+    o.jitter = kJitterRuns;
+    LevelReport jittered = RunLevelReport(o);
+    ASSERT_EQ(jittered.levels.size(), 1u);
+    EXPECT_EQ(jittered.levels[0].jitterRuns, kJitterRuns);
+    EXPECT_EQ(jittered.levels[0].jitterKept, kJitterRuns) << "the first death hangs on a hair";
+}
+
+std::vector<int> DominoLevels() {
+    std::vector<int> levels = ExistingLevels(ContentDir(), ModChose::domino);
+    return levels.empty() ? std::vector<int>{1} : levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, DominoLevelReport, ::testing::ValuesIn(DominoLevels()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
+
+TEST(LevelReport, JitterIsSeededAndSmall) {
+    auto positions = [](uint64_t seed) {
+        AppOptions app;
+        app.contentDir = ContentDir();
+        std::string error;
+        auto engine = CreateEngine(app, &error);
+        EXPECT_TRUE(engine) << error;
+        engine->log().SetEcho(false);
+        GameObject* o = engine->CreateObject("Box");
+        auto* body = o->AddComponent<Rigidbody2D>();
+        body->SetMass(2);
+        JitterBodies(*engine, seed);
+        Vec3 p = o->transform().position();
+        return std::vector<float>{p.x, p.y, body->mass()};
+    };
+    const auto a = positions(7), b = positions(7), c = positions(8);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_LE(std::fabs(a[0]), kJitterMetres);
+    EXPECT_LE(std::fabs(a[1]), kJitterMetres);
+    EXPECT_NEAR(a[2], 2, 2 * kJitterMass);
+    EXPECT_NE(a[2], 2);
+}
 
 TEST(LevelReport, LevelsOneAndTwoEndAsTheirStoriesTell) {
     struct Case {

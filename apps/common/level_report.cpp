@@ -17,11 +17,13 @@
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
 #include "play/LevelScriptTable.h"
 #include "play/Managerlv.h"
 #include "play/Uimanager.h"
+#include "stage/Playerlv3.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora {
@@ -155,6 +157,44 @@ void FindNonFinite(const GameObject& object, std::vector<std::string>& errors) {
     for (int i = 0; i < t.childCount(); ++i) FindNonFinite(t.GetChild(i)->gameObject(), errors);
 }
 
+// The bodies of the chain: active dynamic 2D bodies that belong to no character.
+std::vector<Rigidbody2D*> ChainBodies(const Engine& engine) {
+    std::vector<Rigidbody2D*> out;
+    for (Rigidbody2D* body : engine.FindObjectsOfType<Rigidbody2D>())
+        if (body->bodyType() == RigidbodyType2D::Dynamic && body->simulated() &&
+            !body->gameObject().GetComponentInParent<Playerlv3>())
+            out.push_back(body);
+    return out;
+}
+
+// Which chain bodies have left their pose at Play.
+struct MotionCount {
+    struct Start {
+        Ref<Rigidbody2D> body;
+        Vec2 position;
+        float angle = 0;
+        bool moved = false;
+    };
+    std::vector<Start> starts;
+
+    explicit MotionCount(const Engine& engine) {
+        for (Rigidbody2D* b : ChainBodies(engine))
+            starts.push_back({b, b->position(), b->rotation()});
+    }
+    void Frame() {
+        for (Start& s : starts) {
+            if (s.moved || !s.body) continue;
+            Vec2 d = s.body->position() - s.position;
+            s.moved = std::sqrt(d.x * d.x + d.y * d.y) > kMovedMetres ||
+                      std::fabs(s.body->rotation() - s.angle) > kMovedDegrees;
+        }
+    }
+    int moved() const {
+        return int(
+            std::count_if(starts.begin(), starts.end(), [](const Start& s) { return s.moved; }));
+    }
+};
+
 int ParseInt(const std::string& text, bool* ok) {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
@@ -205,8 +245,21 @@ uint64_t SceneStateHash(const Engine& engine) {
     return h;
 }
 
+void JitterBodies(Engine& engine, uint64_t seed) {
+    Random random(seed);
+    for (Rigidbody2D* body : engine.FindObjectsOfType<Rigidbody2D>()) {
+        if (body->bodyType() != RigidbodyType2D::Dynamic) continue;
+        Transform& t = body->transform();
+        Vec3 p = t.position();
+        p.x += random.Range(-kJitterMetres, kJitterMetres);
+        p.y += random.Range(-kJitterMetres, kJitterMetres);
+        t.SetPosition(p);
+        body->SetMass(body->mass() * (1 + random.Range(-kJitterMass, kJitterMass)));
+    }
+}
+
 LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
-                      const std::string& pick, double* gameSeconds) {
+                      const std::string& pick, double* gameSeconds, uint64_t jitterSeed) {
     LevelResult r;
     r.scene = LevelSceneName(mode, level);
     r.mode = mode;
@@ -247,6 +300,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
         failed(error);
         return r;
     }
+    if (jitterSeed != 0) JitterBodies(*engine, jitterSeed);
     if (Managerlv* manager = Managerlv::instance.get()) {
         if (variant != 0) manager->scriptsts = variant;
         r.variant = manager->scriptsts;
@@ -292,8 +346,11 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
         ui->OnClickStart();
 
         const double play = engine->time().time;
+        std::optional<MotionCount> motion;
+        if (mode == ModChose::domino) motion.emplace(*engine);
         while (engine->time().time - play < options.maxSeconds) {
             step();
+            if (motion && r.death.empty()) motion->Frame();
             ui = Uimanager::instance.get();
             if (!ui) {
                 failed("the level UI went away");
@@ -310,6 +367,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
                 break;
             }
         }
+        if (motion) r.bodiesMoving = motion->moved();
         if (!r.verdictShown)
             failed(std::string("no verdict within ") + std::to_string(int(options.maxSeconds)) +
                    " s of Play" + (r.death.empty() ? " (no candidate died)" : ""));
@@ -378,8 +436,19 @@ LevelReport RunLevelReport(const LevelReportOptions& given) {
                                                              : ReportVariants(mode, level);
             for (int v : variants) {
                 if (options.pick != "all") {
-                    report.levels.push_back(
-                        PlayLevel(options, mode, level, v, options.pick, &report.gameSeconds));
+                    LevelResult r =
+                        PlayLevel(options, mode, level, v, options.pick, &report.gameSeconds);
+                    // Fair physics: a level whose first death hangs on a millimetre or a
+                    // gram is a coin toss, not a puzzle.
+                    for (int i = 1; mode == ModChose::domino && i <= options.jitter; ++i) {
+                        uint64_t seed =
+                            options.app.seed * 1000003ull + uint64_t(level) * 1009ull + uint64_t(i);
+                        LevelResult j = PlayLevel(options, mode, level, v, options.pick,
+                                                  &report.gameSeconds, seed);
+                        ++r.jitterRuns;
+                        if (!j.death.empty() && j.death == r.death) ++r.jitterKept;
+                    }
+                    report.levels.push_back(std::move(r));
                     continue;
                 }
                 // One run per candidate: the choreography never depends on the pick, so the
@@ -427,6 +496,8 @@ std::string FormatLevelResult(const LevelResult& r, bool json) {
         j["hash"] = hash;
         j["errors"] = r.errors;
         j["view"] = r.viewChecked ? nlohmann::ordered_json(r.view) : nlohmann::ordered_json();
+        if (r.bodiesMoving >= 0) j["bodiesMoving"] = r.bodiesMoving;
+        if (r.jitterRuns > 0) j["jitter"] = {{"runs", r.jitterRuns}, {"kept", r.jitterKept}};
         return j.dump();
     }
     std::string line = r.scene + " " + ModeName(r.mode) + " level " + std::to_string(r.level) +
@@ -440,6 +511,9 @@ std::string FormatLevelResult(const LevelResult& r, bool json) {
         std::snprintf(secs, sizeof secs, "%.2f", r.deathSeconds);
         line += " death " + r.death + " after " + secs + " s";
     }
+    if (r.bodiesMoving >= 0) line += " bodies " + std::to_string(r.bodiesMoving);
+    if (r.jitterRuns > 0)
+        line += " jitter " + std::to_string(r.jitterKept) + "/" + std::to_string(r.jitterRuns);
     line += std::string(" verdict ") + (r.verdictShown ? (r.verdict ? "win" : "fail") : "none");
     line += std::string(" hash ") + hash;
     line += " errors " + std::to_string(r.errors.size());
@@ -473,6 +547,9 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
             char* end = nullptr;
             o.maxSeconds = std::strtod(value.c_str(), &end);
             ok = !value.empty() && *end == '\0' && o.maxSeconds > 0;
+        } else if (name == "jitter") {
+            o.jitter = ParseInt(value, &ok);
+            ok = ok && o.jitter >= 0;
         } else if (name == "content") {
             o.app.contentDir = value;
         } else if (name == "no-view-check") {

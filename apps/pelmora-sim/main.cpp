@@ -8,6 +8,7 @@
 //   pelmora-sim orders [--data-dir DIR]
 //   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S]
 //                      [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]
+//                      [--jitter N]
 //   pelmora-sim fmt [--check] [FILES]   (default: every .json of the content folder)
 //   pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]
 //                      [--allow-missing-levels]
@@ -62,7 +63,8 @@ int Usage() {
                  "  pelmora-sim prefs [--data-dir DIR]\n"
                  "  pelmora-sim orders [--data-dir DIR]\n"
                  "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
-                 " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]\n"
+                 " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]"
+                 " [--jitter N]\n"
                  "  pelmora-sim fmt [--check] [FILES]\n"
                  "  pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]\n"
                  "                     [--allow-missing-levels]\n"
