@@ -22,6 +22,9 @@
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
 #include "levels/story/Story9.h"
+#include "levels/troll/ManagerTroll1.h"
+#include "levels/troll/ManagerTroll2.h"
+#include "levels/troll/ManagerTroll3.h"
 #include "play/LevelScriptTable.h"
 #include "seams/GameComponents.h"
 
@@ -30,6 +33,7 @@ namespace pelmora {
 namespace {
 
 constexpr ModChose story = ModChose::story;
+constexpr ModChose troll = ModChose::troll;
 
 }  // namespace
 
@@ -64,6 +68,27 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.
     table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
+
+    // Story levels that replay a troll scene with a fixed variant.
+    table.Add(Row<ManagerTroll2>("ManagerTroll2", story, 21, "StartGame(1)",
+                                 PlayEntryWith<ManagerTroll2>(&ManagerTroll2::StartGame, 1)));
+    table.Add(Row<ManagerTroll1>("ManagerTroll1", story, 23, "StartGame(1)",
+                                 PlayEntryWith<ManagerTroll1>(&ManagerTroll1::StartGame, 1)));
+    table.Add(Row<ManagerTroll3>("ManagerTroll3", story, 26, "KichBan(1)",
+                                 PlayEntryWith<ManagerTroll3>(&ManagerTroll3::KichBan, 1)));
+
+    // Troll levels: Play runs the drawn variant.
+    table.Add(Row<ManagerTroll1>("ManagerTroll1", troll, 1, "StartGame(v)",
+                                 PlayEntryVariant<ManagerTroll1>(&ManagerTroll1::StartGame),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll2>("ManagerTroll2", troll, 2, "StartGame(v)",
+                                 PlayEntryVariant<ManagerTroll2>(&ManagerTroll2::StartGame),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll3>("ManagerTroll3", troll, 3, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll3>(&ManagerTroll3::KichBan),
+                                 kTakesVariant));
+    // The duel's play flag lives as long as the app.
+    table.OnAppStart([] { ManagerTroll1::isPlay = false; });
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are

@@ -242,6 +242,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
         failed(error);
     PelmoraData::mod = mode;
     PelmoraData::isSelect = false;
+    LevelScripts().ResetAppState();  // each run is a fresh start of the app
 
     if (!engine->LoadSceneNow(r.scene, &error)) {
         failed(error);
