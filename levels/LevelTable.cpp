@@ -29,6 +29,9 @@
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
 #include "levels/story/Story9.h"
+#include "levels/troll/ManagerTroll1.h"
+#include "levels/troll/ManagerTroll2.h"
+#include "levels/troll/ManagerTroll3.h"
 #include "play/LevelScriptTable.h"
 #include "seams/GameComponents.h"
 
@@ -49,6 +52,7 @@ LevelScriptEntry DominoEntry(int level) {
         return true;
     };
 }
+constexpr ModChose troll = ModChose::troll;
 
 }  // namespace
 
@@ -94,6 +98,26 @@ void RegisterLevelScripts(LevelScriptTable& table) {
         table.Add(Row<DominoLevelManager>("DominoLevelManager", domino, level, call.c_str(),
                                           DominoEntry(level)));
     }
+    // Story levels that replay a troll scene with a fixed variant.
+    table.Add(Row<ManagerTroll2>("ManagerTroll2", story, 21, "StartGame(1)",
+                                 PlayEntryWith<ManagerTroll2>(&ManagerTroll2::StartGame, 1)));
+    table.Add(Row<ManagerTroll1>("ManagerTroll1", story, 23, "StartGame(1)",
+                                 PlayEntryWith<ManagerTroll1>(&ManagerTroll1::StartGame, 1)));
+    table.Add(Row<ManagerTroll3>("ManagerTroll3", story, 26, "KichBan(1)",
+                                 PlayEntryWith<ManagerTroll3>(&ManagerTroll3::KichBan, 1)));
+
+    // Troll levels: Play runs the drawn variant.
+    table.Add(Row<ManagerTroll1>("ManagerTroll1", troll, 1, "StartGame(v)",
+                                 PlayEntryVariant<ManagerTroll1>(&ManagerTroll1::StartGame),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll2>("ManagerTroll2", troll, 2, "StartGame(v)",
+                                 PlayEntryVariant<ManagerTroll2>(&ManagerTroll2::StartGame),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll3>("ManagerTroll3", troll, 3, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll3>(&ManagerTroll3::KichBan),
+                                 kTakesVariant));
+    // The duel's play flag lives as long as the app.
+    table.OnAppStart([] { ManagerTroll1::isPlay = false; });
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are

@@ -81,6 +81,13 @@ TEST_F(MainMenu, SetModeCodesChooseStoryDominoAndTroll) {
 // The content has no troll scene yet: Play in troll mode starts nothing, takes nothing from
 // the troll order, and tells the player on the menu instead of a silent dead tap.
 TEST_F(MainMenu, TrollPlayWithNoTrollSceneShowsANoticeAndKeepsTheOrder) {
+    // The game's content without its troll level scenes.
+    contentDir = root + "/content-without-troll";
+    std::filesystem::copy(std::string(PELMORA_SOURCE_DIR) + "/content", contentDir,
+                          std::filesystem::copy_options::recursive);
+    for (auto& f : std::filesystem::directory_iterator(contentDir + "/scenes"))
+        if (f.path().filename().string().rfind("TrollLv", 0) == 0) std::filesystem::remove(f);
+    Launch();
     Boot();
     Run(2.5);
     prefs().SetInt("first_open", 1);
