@@ -18,6 +18,7 @@
 #include "levels/story/Story3.h"
 #include "levels/story/Story4.h"
 #include "levels/story/Story43.h"
+#include "levels/story/Story46.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story6.h"
 #include "levels/story/Story7.h"
@@ -66,6 +67,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.
     table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
     table.Add(Row<Story43>("Story43", story, 43, "Play()", PlayEntry<Story43>(&Story43::Play)));
+    table.Add(Row<Story46>("Story46", story, 46, "Play()", PlayEntry<Story46>(&Story46::Play)));
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are
