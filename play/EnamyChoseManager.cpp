@@ -95,6 +95,9 @@ void EnamyChoseManager::LateUpdate() {
         GameObject* root = marker ? marker->Root() : nullptr;
         FigureShape figure;
         if (!root || !root->activeInHierarchy() || !marker->Figure(&figure)) continue;
+        // Until its indicator pops in (or once it is picked) a marker shows nothing to lay out;
+        // skipping it spares the opening a walk over every face and icon of the stage.
+        if (!IsShowing(marker->NotSelected()) && !IsShowing(marker->Selected())) continue;
         markers.push_back(marker);
         wishes.push_back({figure.face(), marker->BubbleCentre(), marker->BubbleReach(view),
                           marker->BubbleReach(view) / ChooseEnamy::kMaxPulse});
