@@ -51,7 +51,10 @@ Routine QuanDanhNhau::Acttack() {
     if (auto* sound = gameObject().GetComponentInChildren<AudioSource>()) sound->Play();
     if (auto* p = gameObject().GetComponent<Playerlv3>()) {
         p->Ondie();
-        p->OnDieFocore3D(random().Range(-5.0f, 5.0f), random().Range(1.0f, 5.0f), 0);
+        // Drawn in this order, so a seed always gives the same fall.
+        float x = random().Range(-5.0f, 5.0f);
+        float y = random().Range(1.0f, 5.0f);
+        p->OnDieFocore3D(x, y, 0);
     }
     engine().Destroy(&gameObject(), 3);
 }
@@ -61,7 +64,9 @@ Routine QuanDanhNhau::OnDie() {
     if (auto* sound = gameObject().GetComponentInChildren<AudioSource>()) sound->Play();
     if (auto* p = gameObject().GetComponent<Playerlv3>()) {
         p->Ondie();
-        p->OnDieFocore3D(random().Range(-5.0f, 5.0f), random().Range(2.0f, 6.0f), 0);
+        float x = random().Range(-5.0f, 5.0f);
+        float y = random().Range(2.0f, 6.0f);
+        p->OnDieFocore3D(x, y, 0);
     }
     engine().Destroy(&gameObject(), 2.5f);
 }

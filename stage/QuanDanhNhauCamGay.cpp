@@ -8,8 +8,8 @@
 namespace pelmora {
 
 void QuanDanhNhauCamGay::Fields(FieldVisitor& v) {
-    v.Field("bat", bat);
     v.Field("taget", taget);
+    v.Field("bat", bat);
     v.Field("ami", ami);
     v.Field("call", call);
     v.Field("isBlack", isBlack);
@@ -58,7 +58,10 @@ Routine QuanDanhNhauCamGay::Acttack() {
         head->transform().SetParent(nullptr);
         engine().Destroy(head, 2.5f);
     }
-    if (p) p->OnDieFocore3D(random().Range(-10.0f, 10.0f), random().Range(1.0f, 10.0f), 0);
+    // Drawn in this order, so a seed always gives the same fall.
+    float x = random().Range(-10.0f, 10.0f);
+    float y = random().Range(1.0f, 10.0f);
+    if (p) p->OnDieFocore3D(x, y, 0);
     engine().Destroy(&gameObject(), 3);
 }
 
@@ -67,7 +70,9 @@ Routine QuanDanhNhauCamGay::OnDie() {
     if (auto* sound = gameObject().GetComponentInChildren<AudioSource>()) sound->Play();
     if (auto* p = gameObject().GetComponent<Playerlv3>()) {
         p->Ondie();
-        p->OnDieFocore3D(random().Range(-5.0f, 5.0f), random().Range(2.0f, 6.0f), 0);
+        float x = random().Range(-5.0f, 5.0f);
+        float y = random().Range(2.0f, 6.0f);
+        p->OnDieFocore3D(x, y, 0);
     }
     engine().Destroy(&gameObject(), 3);
 }

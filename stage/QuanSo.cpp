@@ -27,7 +27,10 @@ void QuanSo::Update() {
 void QuanSo::OnDie() {
     if (auto* p = gameObject().GetComponent<Playerlv3>()) {
         p->Ondie();
-        p->OnDieFocore3D(random().Range(-5.0f, 5.0f), random().Range(1.0f, 5.0f), 0);
+        // Drawn in this order, so a seed always gives the same fall.
+        float x = random().Range(-5.0f, 5.0f);
+        float y = random().Range(1.0f, 5.0f);
+        p->OnDieFocore3D(x, y, 0);
     }
     engine().Destroy(&gameObject(), 8);
 }
