@@ -24,6 +24,8 @@
 #include "levels/story/Story4.h"
 #include "levels/story/Story42.h"
 #include "levels/story/Story47.h"
+#include "levels/story/Story43.h"
+#include "levels/story/Story46.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story6.h"
 #include "levels/story/Story7.h"
@@ -91,6 +93,8 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.
     table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
+    table.Add(Row<Story43>("Story43", story, 43, "Play()", PlayEntry<Story43>(&Story43::Play)));
+    table.Add(Row<Story46>("Story46", story, 46, "Play()", PlayEntry<Story46>(&Story46::Play)));
 
     // Domino levels: one script for all forty.
     for (int level = 1; level <= DominoLevelManager::kLevels; ++level) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/animator.h"
 #include "platform/render.h"
@@ -88,16 +89,22 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
 void EnamyChoseManager::LateUpdate() {
     std::vector<ChooseEnamy*> markers;
     std::vector<BubbleWish> wishes;
-    WorldView view = WorldView::Of(engine());
+    std::optional<WorldView> view;
     for (auto& entry : lisUiChoose) {
         if (!entry || !entry->activeInHierarchy()) continue;
         auto* marker = entry->GetComponent<ChooseEnamy>();
         GameObject* root = marker ? marker->Root() : nullptr;
+        // Until its indicator pops in (or once it is picked) a marker shows nothing to lay out;
+        // skipping it spares the opening a walk over every face and icon of the stage.
+        if (!root || !root->activeInHierarchy() ||
+            (!IsShowing(marker->NotSelected()) && !IsShowing(marker->Selected())))
+            continue;
         FigureShape figure;
-        if (!root || !root->activeInHierarchy() || !marker->Figure(&figure)) continue;
+        if (!marker->Figure(&figure)) continue;
+        if (!view) view = WorldView::Of(engine());
         markers.push_back(marker);
-        wishes.push_back({figure.face(), marker->BubbleCentre(), marker->BubbleReach(view),
-                          marker->BubbleReach(view) / ChooseEnamy::kMaxPulse});
+        wishes.push_back({figure.face(), marker->BubbleCentre(), marker->BubbleReach(*view),
+                          marker->BubbleReach(*view) / ChooseEnamy::kMaxPulse});
     }
     if (markers.empty()) return;
     // Every face on the stage and every emotion icon on show stays clear of the bubbles.
@@ -116,7 +123,7 @@ void EnamyChoseManager::LateUpdate() {
                 keepClear.push_back(b);
             }
     }
-    std::vector<Vec2> at = LayOutBubbles(wishes, keepClear, ChooseEnamy::BubbleArea(view));
+    std::vector<Vec2> at = LayOutBubbles(wishes, keepClear, ChooseEnamy::BubbleArea(*view));
     for (size_t i = 0; i < markers.size(); ++i) markers[i]->PlaceBubble(at[i]);
 }
 

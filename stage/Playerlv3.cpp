@@ -76,7 +76,7 @@ void Playerlv3::Fields(FieldVisitor& v) {
     v.Field("than", than);
     v.Field("box", box, kOptional);
     v.Field("poscheck", poscheck);
-    v.Field("rip", rip);
+    v.Field("rip", rip, kOptional);  // crowd extras fall without leaving a grave
     v.Field("matBlue", matBlue);
     v.Field("timecount", timecount);
     v.Field("isfordie", isfordie);
