@@ -22,6 +22,10 @@
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
 #include "levels/story/Story9.h"
+#include "levels/troll/ManagerTroll10.h"
+#include "levels/troll/ManagerTroll11.h"
+#include "levels/troll/ManagerTroll8.h"
+#include "levels/troll/ManagerTroll9.h"
 #include "play/LevelScriptTable.h"
 #include "seams/GameComponents.h"
 
@@ -30,6 +34,7 @@ namespace pelmora {
 namespace {
 
 constexpr ModChose story = ModChose::story;
+constexpr ModChose troll = ModChose::troll;
 
 }  // namespace
 
@@ -64,6 +69,21 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.
     table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
+
+    // Troll levels: each plays the variant drawn for its scene.
+    table.Add(Row<ManagerTroll8>("ManagerTroll8", troll, 8, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll8>(&ManagerTroll8::KichBan),
+                                 kTakesVariant));
+    // Level 9's play phase is its routine Delay, started directly on the script.
+    table.Add(Row<ManagerTroll9>("ManagerTroll9", troll, 9, "routine Delay(v)",
+                                 RoutineEntryVariant<ManagerTroll9>(&ManagerTroll9::Delay),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll10>("ManagerTroll10", troll, 10, "KichBan(v)",
+                                  PlayEntryVariant<ManagerTroll10>(&ManagerTroll10::KichBan),
+                                  kTakesVariant));
+    table.Add(Row<ManagerTroll11>("ManagerTroll11", troll, 11, "KichBan(v)",
+                                  PlayEntryVariant<ManagerTroll11>(&ManagerTroll11::KichBan),
+                                  kTakesVariant));
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are
