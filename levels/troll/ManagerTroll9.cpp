@@ -24,6 +24,8 @@ void ManagerTroll9::OnDestroy() {
 }
 
 void ManagerTroll9::Start() {
+    // He hangs by his hands until the rope is cut.
+    if (Animator* a = lv::Anim(playerRope)) a->SetBool("drag", true);
     Invoke("OnOnCompleteStartStory", kOpening, [] { lv::CompleteOpening(); });
 }
 
