@@ -94,6 +94,42 @@ INSTANTIATE_TEST_SUITE_P(Content, StoryLevelReport, ::testing::ValuesIn(StoryLev
                              return "StoryLv" + std::to_string(info.param);
                          });
 
+// ---- the report over every troll level ---------------------------------------------
+
+// Each drawn variant of a troll level opens the choice, kills a candidate after Play and shows
+// the verdict with the view check clean; the variants between them kill at least two different
+// candidates first (the level is a gamble, not a fixed story).
+class TrollLevelReport : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrollLevelReport, EveryVariantKillsACandidateAndTheVariantsDiffer) {
+    const int level = GetParam();
+    std::set<std::string> firstDeaths;
+    for (int variant : ReportVariants(ModChose::troll, level)) {
+        LevelResult r = PlayLevel(Options(), ModChose::troll, level, variant);
+        SCOPED_TRACE(FormatLevelResult(r, false));
+        EXPECT_EQ(r.variant, variant);
+        EXPECT_TRUE(r.errors.empty());
+        ASSERT_FALSE(r.candidates.empty()) << "no choice marker registered";
+        ASSERT_FALSE(r.death.empty()) << "no candidate died";
+        EXPECT_NE(std::find(r.candidates.begin(), r.candidates.end(), r.death), r.candidates.end());
+        EXPECT_GT(r.deathSeconds, 0) << "the first death must come after Play";
+        EXPECT_TRUE(r.verdictShown);
+        EXPECT_TRUE(r.view.empty());
+        firstDeaths.insert(r.death);
+    }
+    EXPECT_GE(firstDeaths.size(), 2u) << "every variant kills the same candidate first";
+}
+
+std::vector<int> TrollLevels() {
+    std::vector<int> levels = ExistingLevels(ContentDir(), ModChose::troll);
+    return levels.empty() ? std::vector<int>{8} : levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, TrollLevelReport, ::testing::ValuesIn(TrollLevels()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "TrollLv" + std::to_string(info.param);
+                         });
+
 TEST(LevelReport, LevelsOneAndTwoEndAsTheirStoriesTell) {
     struct Case {
         int level;
