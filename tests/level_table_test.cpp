@@ -103,7 +103,7 @@ TEST_F(DummyLevel, ASceneWithoutItsRowIsAContentError) {
 }
 
 // With every pick tried, exactly the first death must win; a run that ends before anyone dies
-// has no winner and fails the report.
+// shows no verdict and fails the report.
 TEST_F(DummyLevel, EveryPickTriedWinsOnlyWithTheFirstDeath) {
     WriteScene(5);
     AddRow();
@@ -117,9 +117,14 @@ TEST_F(DummyLevel, EveryPickTriedWinsOnlyWithTheFirstDeath) {
     EXPECT_EQ(wins, 1);
     EXPECT_TRUE(played.ok());
 
+    // Stopped before anyone dies: no run shows a verdict, and each says so.
     LevelReport idle = Report("all", 0.5);
-    ASSERT_EQ(idle.errors.size(), 1u);
-    EXPECT_NE(idle.errors[0].find("winning picks"), std::string::npos) << idle.errors[0];
+    ASSERT_FALSE(idle.levels.empty());
+    for (const LevelResult& r : idle.levels) {
+        EXPECT_FALSE(r.verdictShown);
+        ASSERT_FALSE(r.errors.empty());
+        EXPECT_NE(r.errors[0].find("no verdict"), std::string::npos) << r.errors[0];
+    }
     EXPECT_FALSE(idle.ok());
 }
 

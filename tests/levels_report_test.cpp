@@ -96,10 +96,13 @@ INSTANTIATE_TEST_SUITE_P(Content, StoryLevelReport, ::testing::ValuesIn(StoryLev
 
 // ---- the report over every troll level ---------------------------------------------
 
-// Each drawn variant of a troll level opens the choice, kills a candidate after Play and shows
-// the verdict with the view check clean; the variants between them kill at least two different
-// candidates first (the level is a gamble, not a fixed story).
+// Each drawn variant of a troll level opens the choice, kills a candidate after Play (but for
+// the few that kill nobody) and shows the verdict with the view check clean; the variants between
+// them kill at least two different candidates first (the level is a gamble, not a fixed story).
 class TrollLevelReport : public ::testing::TestWithParam<int> {};
+
+// (level, variant) whose play phase kills nobody: troll level 1's fifth does nothing at all.
+const std::set<std::pair<int, int>> kVariantsWithoutDeath = {{1, 5}};
 
 TEST_P(TrollLevelReport, EveryVariantKillsACandidateAndTheVariantsDiffer) {
     const int level = GetParam();
@@ -110,11 +113,15 @@ TEST_P(TrollLevelReport, EveryVariantKillsACandidateAndTheVariantsDiffer) {
         EXPECT_EQ(r.variant, variant);
         EXPECT_TRUE(r.errors.empty());
         ASSERT_FALSE(r.candidates.empty()) << "no choice marker registered";
+        EXPECT_TRUE(r.verdictShown);
+        EXPECT_TRUE(r.view.empty());
+        if (kVariantsWithoutDeath.count({level, variant})) {
+            EXPECT_TRUE(r.death.empty());
+            continue;
+        }
         ASSERT_FALSE(r.death.empty()) << "no candidate died";
         EXPECT_NE(std::find(r.candidates.begin(), r.candidates.end(), r.death), r.candidates.end());
         EXPECT_GT(r.deathSeconds, 0) << "the first death must come after Play";
-        EXPECT_TRUE(r.verdictShown);
-        EXPECT_TRUE(r.view.empty());
         firstDeaths.insert(r.death);
     }
     EXPECT_GE(firstDeaths.size(), 2u) << "every variant kills the same candidate first";

@@ -115,20 +115,22 @@ void PrintTo(const LevelScene& scene, std::ostream* os) {
     *os << scene.name;
 }
 
+json ReadJson(const std::string& file) {
+    std::ifstream in(file);
+    return json::parse(in);
+}
+
 std::vector<LevelScene> LevelScenes() {
     std::vector<LevelScene> out;
     for (auto& e : fs::directory_iterator(SourceContent() + "/scenes")) {
         std::string stem = e.path().stem().string();
-        if (stem.rfind("StoryLv", 0) == 0) out.push_back({stem, std::stoi(stem.substr(7))});
+        // A scene standing on a base sets only overrides; its references are the base's.
+        if (stem.rfind("StoryLv", 0) == 0 && !ReadJson(e.path().string()).contains("base"))
+            out.push_back({stem, std::stoi(stem.substr(7))});
     }
     std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.level < b.level; });
     out.push_back({"Story_How_Play", 0});
     return out;
-}
-
-json ReadJson(const std::string& file) {
-    std::ifstream in(file);
-    return json::parse(in);
 }
 
 // A copy of the content folder whose scene `name` can be rewritten.
