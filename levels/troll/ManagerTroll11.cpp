@@ -54,8 +54,13 @@ void ManagerTroll11::FireAt(Vec3 at) {
     gun->OnshootDirection(at.x, at.y, at.z, 1);
 }
 
+// The gun turns to the ball itself; the shot goes to the point over it.
 void ManagerTroll11::FireAtBall() {
-    if (ball) FireAt(ball->transform().position() + kOverBall);
+    GetGun* gun = playerGun ? playerGun->gameObject().GetComponent<GetGun>() : nullptr;
+    if (!gun || !ball) return;
+    const Vec3 at = ball->transform().position(), over = at + kOverBall;
+    gun->DirectionGun(at.x, at.y, at.z);
+    gun->OnshootDirection(over.x, over.y, over.z, 1);
 }
 
 void ManagerTroll11::Release() {
