@@ -32,8 +32,12 @@
 #include "levels/story/Story8.h"
 #include "levels/story/Story9.h"
 #include "levels/troll/ManagerTroll1.h"
+#include "levels/troll/ManagerTroll10.h"
+#include "levels/troll/ManagerTroll11.h"
 #include "levels/troll/ManagerTroll2.h"
 #include "levels/troll/ManagerTroll3.h"
+#include "levels/troll/ManagerTroll8.h"
+#include "levels/troll/ManagerTroll9.h"
 #include "play/LevelScriptTable.h"
 #include "seams/GameComponents.h"
 
@@ -107,8 +111,18 @@ void RegisterLevelScripts(LevelScriptTable& table) {
                                  PlayEntryWith<ManagerTroll2>(&ManagerTroll2::StartGame, 1)));
     table.Add(Row<ManagerTroll1>("ManagerTroll1", story, 23, "StartGame(1)",
                                  PlayEntryWith<ManagerTroll1>(&ManagerTroll1::StartGame, 1)));
+    table.Add(Row<ManagerTroll11>("ManagerTroll11", story, 22, "KichBan(4)",
+                                  PlayEntryWith<ManagerTroll11>(&ManagerTroll11::KichBan, 4)));
+    table.Add(Row<ManagerTroll8>("ManagerTroll8", story, 24, "KichBan(4)",
+                                 PlayEntryWith<ManagerTroll8>(&ManagerTroll8::KichBan, 4)));
+    table.Add(Row<ManagerTroll9>("ManagerTroll9", story, 25, "routine Delay(1)",
+                                 RoutineEntry<ManagerTroll9>(&ManagerTroll9::Delay, 1)));
     table.Add(Row<ManagerTroll3>("ManagerTroll3", story, 26, "KichBan(1)",
                                  PlayEntryWith<ManagerTroll3>(&ManagerTroll3::KichBan, 1)));
+    table.Add(Row<ManagerTroll10>("ManagerTroll10", story, 30, "KichBan(1)",
+                                  PlayEntryWith<ManagerTroll10>(&ManagerTroll10::KichBan, 1)));
+    table.Add(Row<ManagerTroll8>("ManagerTroll8", story, 32, "KichBan(5)",
+                                 PlayEntryWith<ManagerTroll8>(&ManagerTroll8::KichBan, 5)));
 
     // Troll levels: Play runs the drawn variant.
     table.Add(Row<ManagerTroll1>("ManagerTroll1", troll, 1, "StartGame(v)",
@@ -120,6 +134,19 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<ManagerTroll3>("ManagerTroll3", troll, 3, "KichBan(v)",
                                  PlayEntryVariant<ManagerTroll3>(&ManagerTroll3::KichBan),
                                  kTakesVariant));
+    table.Add(Row<ManagerTroll8>("ManagerTroll8", troll, 8, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll8>(&ManagerTroll8::KichBan),
+                                 kTakesVariant));
+    // Level 9's play phase is its routine Delay, started directly on the script.
+    table.Add(Row<ManagerTroll9>("ManagerTroll9", troll, 9, "routine Delay(v)",
+                                 RoutineEntryVariant<ManagerTroll9>(&ManagerTroll9::Delay),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll10>("ManagerTroll10", troll, 10, "KichBan(v)",
+                                  PlayEntryVariant<ManagerTroll10>(&ManagerTroll10::KichBan),
+                                  kTakesVariant));
+    table.Add(Row<ManagerTroll11>("ManagerTroll11", troll, 11, "KichBan(v)",
+                                  PlayEntryVariant<ManagerTroll11>(&ManagerTroll11::KichBan),
+                                  kTakesVariant));
     // The duel's play flag lives as long as the app.
     table.OnAppStart([] { ManagerTroll1::isPlay = false; });
 

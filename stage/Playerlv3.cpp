@@ -244,7 +244,7 @@ void Playerlv3::TurnTowards(GameObject* target) {
 void Playerlv3::OnPush(GameObject* ball) {
     TurnTowards(ball);
     isMainPlayer = true;
-    if (post) post->SetActive(true);
+    ShowPusherAt(tagetPush.get());
     if (amin) amin->SetTrigger("push");
     Invoke("OnDelay", 4, [this] { OnDelay(); });
 }
@@ -253,8 +253,17 @@ void Playerlv3::OnKick(GameObject* obs) {
     TurnTowards(obs);
     isMainPlayer = true;
     iskick = true;
-    if (post) post->SetActive(true);
+    ShowPusherAt(kickPost ? &kickPost->transform() : nullptr);
     if (amin) amin->SetTrigger("kick");
+}
+
+// The pusher waits at the character's middle while hidden; shown there, inside the character's
+// own capsule, it would shove the character away before it reached its point. It is put on
+// its point first.
+void Playerlv3::ShowPusherAt(const Transform* point) {
+    if (!post) return;
+    if (point) post->transform().SetPosition(point->position());
+    post->SetActive(true);
 }
 
 void Playerlv3::OnDelay() {

@@ -221,6 +221,8 @@ class Playerlv3 : public Component, public ChoiceTarget {
   private:
     GameObject* Child(int index) const;
     void TurnTowards(GameObject* target);
+    /// Shows the pusher `post` at `point` (where it stays put when there is none).
+    void ShowPusherAt(const Transform* point);
     void ShowIcon(const char* name);
     void BackToRest(bool takeY);
 };

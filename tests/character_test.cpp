@@ -243,6 +243,28 @@ TEST_F(CharacterTest, BallKillsOnlyACharacterThatIsNotPushingOrKicking) {
     }
 }
 
+// The pusher is hidden at the character's middle. Shown there it would sit inside his own
+// capsule and shove him away before it reached its point; the ball must take the shove.
+TEST_F(CharacterTest, PushShovesTheBallNotThePusher) {
+    Load(json::array({Character("Boy", 0),
+                      {{"name", "Ball"},
+                       {"tag", "ball"},
+                       {"position", {0.8, -0.1, 0}},
+                       {"components",
+                        {{{"type", "Rigidbody2D"}, {"mass", 1}},
+                         {{"type", "CircleCollider2D"}, {"radius", 0.5}}}}}}));
+    Playerlv3* boy = P("Boy");
+    GameObject* ball = engine->Find("Ball");
+    Run(0.6);  // both at rest (the ball asleep)
+    const float boyX = boy->transform().position().x, ballX = ball->transform().position().x;
+    boy->OnPush(ball);
+    engine->Frame(float(engine->time().fixedDeltaTime));  // a physics step before any Update
+    Run(0.5);
+    EXPECT_NEAR(boy->transform().position().x, boyX, 0.05f);
+    EXPECT_GT(ball->transform().position().x, ballX + 0.1f);
+    EXPECT_TRUE(boy->isfordie) << "the pushed ball does not kill the pusher";
+}
+
 TEST_F(CharacterTest, PoseTablesSetBlendAndHandleTriggers) {
     Load(json::array({Character("Boy", 0)}));
     Playerlv3* boy = P("Boy");
