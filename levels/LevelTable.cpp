@@ -16,6 +16,7 @@
 #include "levels/story/Story2.h"
 #include "levels/story/Story20.h"
 #include "levels/story/Story3.h"
+#include "levels/story/Story39.h"
 #include "levels/story/Story4.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story6.h"
@@ -60,6 +61,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story18>("Story18", story, 18, "Play()", PlayEntry<Story18>(&Story18::Play)));
     table.Add(Row<Story19>("Story19", story, 19, "Play()", PlayEntry<Story19>(&Story19::Play)));
     table.Add(Row<Story20>("Story20", story, 20, "Play()", PlayEntry<Story20>(&Story20::Play)));
+    table.Add(Row<Story39>("Story39", story, 39, "Play()", PlayEntry<Story39>(&Story39::Play)));
     // Level 33 replays level 14's script in a scene of its own.
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.
