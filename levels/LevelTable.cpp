@@ -18,6 +18,7 @@
 #include "levels/story/Story3.h"
 #include "levels/story/Story39.h"
 #include "levels/story/Story4.h"
+#include "levels/story/Story44.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story6.h"
 #include "levels/story/Story7.h"
@@ -62,6 +63,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story19>("Story19", story, 19, "Play()", PlayEntry<Story19>(&Story19::Play)));
     table.Add(Row<Story20>("Story20", story, 20, "Play()", PlayEntry<Story20>(&Story20::Play)));
     table.Add(Row<Story39>("Story39", story, 39, "Play()", PlayEntry<Story39>(&Story39::Play)));
+    table.Add(Row<Story44>("Story44", story, 44, "Play()", PlayEntry<Story44>(&Story44::Play)));
     // Level 33 replays level 14's script in a scene of its own.
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.

@@ -19,6 +19,7 @@
 // children, components); widgets and tweens of the UI; vectors and rotations; hazards.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -187,6 +188,20 @@ void TurnBy(const C& character, float yaw) {
 template <class C>
 void SetRotation(const C& character, Vec3 degrees) {
     if (Transform* t = AnimTransform(character)) t->SetLocalEulerAngles(degrees);
+}
+
+/// One frame of a climb up stairs or a wall: lifts the character's animator object by `speed`
+/// (units per second) times the frame time, to world y `topY` at most. Returns true once the
+/// animator stands at `topY` (at once without a character).
+template <class C>
+bool ClimbTo(const C& character, float topY, float speed) {
+    Animator* a = Anim(character);
+    if (!a) return true;
+    Transform& t = a->transform();
+    Vec3 p = t.position();
+    p.y = std::min(topY, p.y + speed * a->time().deltaTime);
+    t.SetPosition(p);
+    return p.y >= topY;
 }
 
 /// Shows icon kind `name` ("cuoi", "0" hides every kind) on the character's icon.
