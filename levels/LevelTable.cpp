@@ -17,6 +17,7 @@
 #include "levels/story/Story20.h"
 #include "levels/story/Story3.h"
 #include "levels/story/Story37.h"
+#include "levels/story/Story38.h"
 #include "levels/story/Story39.h"
 #include "levels/story/Story4.h"
 #include "levels/story/Story44.h"
@@ -64,6 +65,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story19>("Story19", story, 19, "Play()", PlayEntry<Story19>(&Story19::Play)));
     table.Add(Row<Story20>("Story20", story, 20, "Play()", PlayEntry<Story20>(&Story20::Play)));
     table.Add(Row<Story37>("Story37", story, 37, "Play()", PlayEntry<Story37>(&Story37::Play)));
+    table.Add(Row<Story38>("Story38", story, 38, "Play()", PlayEntry<Story38>(&Story38::Play)));
     table.Add(Row<Story39>("Story39", story, 39, "Play()", PlayEntry<Story39>(&Story39::Play)));
     table.Add(Row<Story44>("Story44", story, 44, "Play()", PlayEntry<Story44>(&Story44::Play)));
     // Level 33 replays level 14's script in a scene of its own.

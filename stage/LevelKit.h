@@ -251,6 +251,11 @@ void EnableComponent(GameObject* object, bool on) {
 /// `interval` seconds of game time after each move. Start it as a routine, or await it.
 Routine StepMove(Ref<Transform> target, Vec3 delta, int steps, float interval);
 
+/// A strike that carries `who` to `gap` units short of `at` (along x) in `steps` moves of the
+/// root, `interval` seconds apart, for fight moves that stand on the spot. Nothing when either
+/// is missing or `who` is already that close. Start it as a routine, or await it.
+Routine Lunge(Ref<Playerlv3> who, Ref<Playerlv3> at, float gap, int steps, float interval);
+
 /// Component T of `object`, added when it has none.
 template <class T>
 T* GetOrAdd(GameObject& object) {

@@ -105,7 +105,7 @@ TEST_P(BrainLevels, ScriptPutsTheBrainOnTheMainCamera) {
     EXPECT_EQ(cam->gameObject().GetComponents<CameraBrain>().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BrainLevels, ::testing::Values("StoryLv39"));
+INSTANTIATE_TEST_SUITE_P(Levels, BrainLevels, ::testing::Values("StoryLv38", "StoryLv39"));
 
 }  // namespace
 }  // namespace pelmora

@@ -21,18 +21,6 @@ void FaceOff(Playerlv3* left, Playerlv3* right) {
     if (right) right->Turning(-90);
 }
 
-// A leap that carries the striker to `gap` short of his target over `steps` moves of
-// `interval` seconds (the fight moves themselves stand on the spot).
-Routine Lunge(Ref<Playerlv3> who, Ref<Playerlv3> at, float gap, int steps, float interval) {
-    if (!who || !at) co_return;
-    float from = lv::AnimX(who), to = lv::AnimX(at);
-    float end = from < to ? to - gap : to + gap;
-    if ((from < to) != (from < end)) co_return;  // already closer than the gap
-    Routine move = lv::StepMove(Ref<Transform>(&who->transform()),
-                                {(end - from) / float(steps), 0, 0}, steps, interval);
-    co_await move;
-}
-
 }  // namespace
 
 void Story37::Fields(FieldVisitor& v) {
@@ -235,7 +223,7 @@ Routine Story37::DelayStart() {
         // Blue 0 leaps and knocks black 0 off the floor.
         lv::Blend(blue0, 1);
         lv::Trigger(blue0, "jump");
-        StartRoutine(Lunge(Ref<Playerlv3>(blue0), Ref<Playerlv3>(black0), 0.8f, 10, 0.05f));
+        StartRoutine(lv::Lunge(Ref<Playerlv3>(blue0), Ref<Playerlv3>(black0), 0.8f, 10, 0.05f));
         co_await Wait(0.6f);
         lv::EnableComponent<CapsuleCollider2D>(&black0->gameObject(), false);
         black0->BackPlayerToPosAminXY();
@@ -333,8 +321,9 @@ Routine Story37::Blue1Up() {
     co_await Wait(0.12f);
     lv::Blend(blue1, 8);
     lv::Trigger(blue1, "jump");
-    StartRoutine(Lunge(Ref<Playerlv3>(blue1),
-                       enamyBlack.size() > 1 ? enamyBlack[1] : Ref<Playerlv3>(), 0.8f, 20, 0.05f));
+    StartRoutine(lv::Lunge(Ref<Playerlv3>(blue1),
+                           enamyBlack.size() > 1 ? enamyBlack[1] : Ref<Playerlv3>(), 0.8f, 20,
+                           0.05f));
     co_await Wait(1.2f);
     OndieEnamy(Black(1), -20, -5);
     co_await Wait(1);
