@@ -166,6 +166,12 @@ void SetSpeed(const C& character, float speed) {
     if (Animator* a = Anim(character)) a->speed = speed;
 }
 
+/// Enables (true) or freezes the character's animator.
+template <class C>
+void EnableAnimator(const C& character, bool on) {
+    if (Animator* a = Anim(character)) a->SetEnabled(on);
+}
+
 /// Fires trigger `name` on the character's animator.
 template <class C>
 void Trigger(const C& character, std::string_view name) {

@@ -3,6 +3,7 @@
 // choosable.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "levels/story/Story38.h"
@@ -52,6 +53,10 @@ struct ScaleCase {
     float atChoice;   // time scale while the player chooses
     float afterPlay;  // time scale once the play phase has run its course
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.scene;
+}
 
 class FightTimeScale : public FightLevel, public ::testing::WithParamInterface<ScaleCase> {};
 

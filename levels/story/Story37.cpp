@@ -296,8 +296,8 @@ Routine Story37::DelayStart() {
         // Both stand still through the choice; the play phase lets them go again.
         lv::Trigger(black2, "idie");
         black2->Turning(90);
-        lv::EnableComponent<Animator>(&black2->amin->gameObject(), false);
-        lv::EnableComponent<Animator>(&blue3->amin->gameObject(), false);
+        lv::EnableAnimator(black2, false);
+        lv::EnableAnimator(blue3, false);
         lv::CompleteOpening();
         lv::Show(sound, false);
     }
@@ -407,8 +407,8 @@ Routine Story37::DelayPlay1() {
     Playerlv3* black2 = Black(2);
     Playerlv3* blue3 = Blue(3);
     if (!black2 || !blue3) co_return;
-    lv::EnableComponent<Animator>(&black2->amin->gameObject(), true);
-    lv::EnableComponent<Animator>(&blue3->amin->gameObject(), true);
+    lv::EnableAnimator(black2, true);
+    lv::EnableAnimator(blue3, true);
     co_await Wait(1);
     lv::PlayState(black2, "idie");
     lv::PlayState(blue3, "dung day");

@@ -184,7 +184,7 @@ Routine Story39::DelayStart() {
         Lift(0.1f);
         check = 9;
     } else if (check == 11) {
-        lv::EnableComponent<Animator>(&hero->amin->gameObject(), false);
+        lv::EnableAnimator(hero, false);
         lv::CompleteOpening();
         lv::Show(sound, false);
     }

@@ -215,13 +215,13 @@ Routine Story44::DelayPlay1() {
         lv::ShowIcon(sneak, "0");
         check = 10;
     } else if (check == 11) {
-        lv::EnableComponent<Animator>(&sneak->amin->gameObject(), false);
+        lv::EnableAnimator(sneak, false);
         lv::ShowIcon(sneak, "hey");
         co_await Wait(1);
         hero->Turning(-90);
         lv::ShowIcon(hero, "het");
         co_await Wait(0.3f);
-        lv::EnableComponent<Animator>(&sneak->amin->gameObject(), true);
+        lv::EnableAnimator(sneak, true);
         sneak->Turning(0);
         lv::Blend(sneak, 7);
         if (Transform* t = lv::AnimTransform(sneak)) t->Translate({0, 0.25f, 0});
