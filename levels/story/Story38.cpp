@@ -322,7 +322,7 @@ Routine Story38::DelayPlay() {
             hands->handValue = 1;
             hands->SetEnabled(true);
         }
-        lv::SetRotation(girl, {0, 172, 0});
+        lv::SetRotation(girl, {0, 82, 0});
     }
 }
 
