@@ -364,6 +364,8 @@ Routine Story37::Black2Up() {
     check = 14;
     lv::StartZoom(lv::CameraPoints(), -2, 0, 2);
     StartRoutine(DelayStart());
+    co_await Wait(0.6f);
+    FixPosition(black2);  // lands from the kick
 }
 
 Routine Story37::DelayPlay() {
