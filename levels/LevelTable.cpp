@@ -21,11 +21,15 @@
 #include "levels/story/Story3.h"
 #include "levels/story/Story31.h"
 #include "levels/story/Story36.h"
+#include "levels/story/Story37.h"
+#include "levels/story/Story38.h"
+#include "levels/story/Story39.h"
 #include "levels/story/Story4.h"
 #include "levels/story/Story42.h"
-#include "levels/story/Story47.h"
 #include "levels/story/Story43.h"
+#include "levels/story/Story44.h"
 #include "levels/story/Story46.h"
+#include "levels/story/Story47.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story6.h"
 #include "levels/story/Story7.h"
@@ -93,6 +97,10 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story36>("Story36", story, 36, "Play()", PlayEntry<Story36>(&Story36::Play)));
     table.Add(Row<Story42>("Story42", story, 42, "Play()", PlayEntry<Story42>(&Story42::Play)));
     table.Add(Row<Story47>("Story47", story, 47, "Play()", PlayEntry<Story47>(&Story47::Play)));
+    table.Add(Row<Story37>("Story37", story, 37, "Play()", PlayEntry<Story37>(&Story37::Play)));
+    table.Add(Row<Story38>("Story38", story, 38, "Play()", PlayEntry<Story38>(&Story38::Play)));
+    table.Add(Row<Story39>("Story39", story, 39, "Play()", PlayEntry<Story39>(&Story39::Play)));
+    table.Add(Row<Story44>("Story44", story, 44, "Play()", PlayEntry<Story44>(&Story44::Play)));
     // Level 33 replays level 14's script in a scene of its own.
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.

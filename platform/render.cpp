@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/camera_brain.h"
 #include "platform/color_parse.h"
 #include "platform/json_numbers.h"
 #include "platform/platform_components.h"
@@ -262,6 +263,8 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Add<LineRenderer>("LineRenderer");
     registry.Add<ParticleEffect>("ParticleEffect");
     registry.Add<Camera>("Camera");
+    registry.Add<CameraBrain>("CameraBrain");
+    registry.Add<VirtualCamera>("VirtualCamera");
 }
 
 void InstallRender(Engine& engine) {
