@@ -22,6 +22,10 @@
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
 #include "levels/story/Story9.h"
+#include "levels/troll/ManagerTroll4.h"
+#include "levels/troll/ManagerTroll5.h"
+#include "levels/troll/ManagerTroll6.h"
+#include "levels/troll/ManagerTroll7.h"
 #include "play/LevelScriptTable.h"
 #include "seams/GameComponents.h"
 
@@ -30,6 +34,7 @@ namespace pelmora {
 namespace {
 
 constexpr ModChose story = ModChose::story;
+constexpr ModChose troll = ModChose::troll;
 
 }  // namespace
 
@@ -64,6 +69,20 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.
     table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
+
+    // Troll levels: the drawn variant picks the play.
+    table.Add(Row<ManagerTroll4>("ManagerTroll4", troll, 4, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll4>(&ManagerTroll4::KichBan),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll5>("ManagerTroll5", troll, 5, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll5>(&ManagerTroll5::KichBan),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll6>("ManagerTroll6", troll, 6, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll6>(&ManagerTroll6::KichBan),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll7>("ManagerTroll7", troll, 7, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll7>(&ManagerTroll7::KichBan),
+                                 kTakesVariant));
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are

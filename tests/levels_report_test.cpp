@@ -94,6 +94,54 @@ INSTANTIATE_TEST_SUITE_P(Content, StoryLevelReport, ::testing::ValuesIn(StoryLev
                              return "StoryLv" + std::to_string(info.param);
                          });
 
+// ---- the report over every troll level and variant --------------------------------------
+
+struct TrollRun {
+    int level;
+    int variant;
+};
+
+std::vector<TrollRun> TrollRuns() {
+    std::vector<TrollRun> runs;
+    for (int level : ExistingLevels(ContentDir(), ModChose::troll))
+        for (int variant : ReportVariants(ModChose::troll, level)) runs.push_back({level, variant});
+    return runs;
+}
+
+class TrollLevelReport : public ::testing::TestWithParam<TrollRun> {};
+
+// Each variant plays to a candidate's death and a verdict with everyone in view.
+TEST_P(TrollLevelReport, EveryVariantKillsACandidateInView) {
+    const TrollRun run = GetParam();
+    LevelResult r = PlayLevel(Options(), ModChose::troll, run.level, run.variant);
+    SCOPED_TRACE(FormatLevelResult(r, false));
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_EQ(r.variant, run.variant);
+    ASSERT_FALSE(r.death.empty()) << "no candidate died";
+    EXPECT_NE(std::find(r.candidates.begin(), r.candidates.end(), r.death), r.candidates.end());
+    EXPECT_GT(r.deathSeconds, 0) << "the first death must come after Play";
+    ASSERT_TRUE(r.verdictShown);
+    EXPECT_EQ(r.verdict, r.picked == r.death);
+    EXPECT_TRUE(r.view.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, TrollLevelReport, ::testing::ValuesIn(TrollRuns()),
+                         [](const ::testing::TestParamInfo<TrollRun>& info) {
+                             return "TrollLv" + std::to_string(info.param.level) + "Variant" +
+                                    std::to_string(info.param.variant);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TrollLevelReport);
+
+// The gamble: across its variants a troll level kills more than one character first.
+TEST(LevelReport, TrollLevelsKillDifferentCharactersAcrossVariants) {
+    for (int level : ExistingLevels(ContentDir(), ModChose::troll)) {
+        std::set<std::string> deaths;
+        for (int variant : ReportVariants(ModChose::troll, level))
+            deaths.insert(PlayLevel(Options(), ModChose::troll, level, variant).death);
+        EXPECT_GE(deaths.size(), 2u) << "troll level " << level;
+    }
+}
+
 TEST(LevelReport, LevelsOneAndTwoEndAsTheirStoriesTell) {
     struct Case {
         int level;

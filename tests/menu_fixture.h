@@ -42,12 +42,15 @@ class MenuTest : public ::testing::Test {
         TimeDelayGetKey::checkMinues = TimeDelayGetKey::kDefaultMinutes;
     }
 
+    /// The content the app starts with (the game's own unless a test points elsewhere).
+    std::string contentDir = std::string(PELMORA_SOURCE_DIR) + "/content";
+
     /// A new app start on the same data folder (the previous engine closes and flushes).
     void Launch(std::vector<std::string> settings = {}, std::string locale = "en_US.UTF-8") {
         engine.reset();
         ResetClassWide();
         AppOptions o;
-        o.contentDir = std::string(PELMORA_SOURCE_DIR) + "/content";
+        o.contentDir = contentDir;
         o.dataDir = root;
         o.settings = std::move(settings);
         std::string error;

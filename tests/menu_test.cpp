@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "locale/Localization.h"
@@ -78,9 +79,20 @@ TEST_F(MainMenu, SetModeCodesChooseStoryDominoAndTroll) {
     EXPECT_EQ(Menu()->isMode, ModChose::story) << "an unknown code keeps the mode";
 }
 
-// The content has no troll scene yet: Play in troll mode starts nothing, takes nothing from
-// the troll order, and tells the player on the menu instead of a silent dead tap.
+// A build whose content has no troll scene: Play in troll mode starts nothing, takes nothing
+// from the troll order, and tells the player on the menu instead of a silent dead tap.
 TEST_F(MainMenu, TrollPlayWithNoTrollSceneShowsANoticeAndKeepsTheOrder) {
+    namespace fs = std::filesystem;
+    const fs::path noTroll = root + "-content";
+    fs::copy(contentDir, noTroll, fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(noTroll / "scenes"))
+        if (entry.path().filename().string().rfind("TrollLv", 0) == 0) fs::remove(entry.path());
+    struct Cleanup {
+        fs::path path;
+        ~Cleanup() { fs::remove_all(path); }
+    } cleanup{noTroll};
+    contentDir = noTroll.string();
+    Launch();
     Boot();
     Run(2.5);
     prefs().SetInt("first_open", 1);
