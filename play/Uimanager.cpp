@@ -48,6 +48,7 @@ void Uimanager::Fields(FieldVisitor& v) {
     v.Field("dieObject", dieObject, kOptional);
     v.Field("callResult", callResult);
     v.Field("timedelay", timedelay);
+    v.Field("noDeathDelay", noDeathDelay);
     v.Field("keyACount", keyACount);
     v.Field("exitDelay", exitDelay);
     v.Field("checkValueLevel", checkValueLevel);
@@ -171,6 +172,7 @@ void Uimanager::OnClickStart() {
         return;
     }
     if (auto* m = Managerlv::instance.get()) m->OnPlay();
+    Invoke("OnNoDeath", noDeathDelay, [this] { OnNoDeath(); });
     Show(playBtn.get(), false);
     isChoose = false;
     if (auto* reg = EnamyChoseManager::instance.get()) reg->HideDierhImage();
@@ -274,6 +276,13 @@ void Uimanager::ShowVerdict(bool isTrue) {
     Show(pickLine, true);
     Show(deathLine, true);
     SetImageColor(ChildNamed(panel, "PanelTrue"), isTrue ? kRightPanel : kWrongPanel);
+}
+
+void Uimanager::OnNoDeath() {
+    if (!callResult || dieObject) return;  // a death has scheduled the verdict already
+    callResult = false;
+    log().Info("Uimanager: nobody died");
+    OnResult();
 }
 
 void Uimanager::OnResult() {

@@ -1,7 +1,7 @@
 // The level report over every story level scene in the content: each opens its choice,
 // plays, registers a candidate's death and shows the verdict, and two runs with one seed end
-// in the same state bit for bit. Plus what the report cannot see: the order of level 1's two
-// per-frame rules.
+// in the same state bit for bit; likewise every variant of every troll level. Plus what the report
+// cannot see: the order of level 1's two per-frame rules.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -94,35 +94,55 @@ INSTANTIATE_TEST_SUITE_P(Content, StoryLevelReport, ::testing::ValuesIn(StoryLev
                              return "StoryLv" + std::to_string(info.param);
                          });
 
-// ---- the report over every troll level and variant --------------------------------------
+// ---- the report over every variant of every troll level -----------------------------
 
 struct TrollRun {
-    int level;
-    int variant;
+    int level, variant;
 };
 
 std::vector<TrollRun> TrollRuns() {
     std::vector<TrollRun> runs;
     for (int level : ExistingLevels(ContentDir(), ModChose::troll))
-        for (int variant : ReportVariants(ModChose::troll, level)) runs.push_back({level, variant});
-    return runs;
+        for (int v : ReportVariants(ModChose::troll, level)) runs.push_back({level, v});
+    return runs.empty() ? std::vector<TrollRun>{{1, 1}} : runs;
+}
+
+const LevelResult& TrollFirstRun(TrollRun run) {
+    static std::map<std::pair<int, int>, LevelResult> runs;
+    auto key = std::make_pair(run.level, run.variant);
+    auto it = runs.find(key);
+    if (it == runs.end())
+        it = runs.emplace(key, PlayLevel(Options(), ModChose::troll, run.level, run.variant)).first;
+    return it->second;
 }
 
 class TrollLevelReport : public ::testing::TestWithParam<TrollRun> {};
 
-// Each variant plays to a candidate's death and a verdict with everyone in view.
-TEST_P(TrollLevelReport, EveryVariantKillsACandidateInView) {
-    const TrollRun run = GetParam();
-    LevelResult r = PlayLevel(Options(), ModChose::troll, run.level, run.variant);
+TEST_P(TrollLevelReport, OpensChoicePlaysTheVariantAndShowsVerdict) {
+    const LevelResult& r = TrollFirstRun(GetParam());
     SCOPED_TRACE(FormatLevelResult(r, false));
+    EXPECT_EQ(r.variant, GetParam().variant);
     EXPECT_TRUE(r.errors.empty());
-    EXPECT_EQ(r.variant, run.variant);
-    ASSERT_FALSE(r.death.empty()) << "no candidate died";
-    EXPECT_NE(std::find(r.candidates.begin(), r.candidates.end(), r.death), r.candidates.end());
-    EXPECT_GT(r.deathSeconds, 0) << "the first death must come after Play";
+    ASSERT_GE(r.candidates.size(), 2u) << "a gamble needs two candidates";
     ASSERT_TRUE(r.verdictShown);
-    EXPECT_EQ(r.verdict, r.picked == r.death);
+    // A variant in which nobody dies still ends, and no pick wins it.
+    if (r.death.empty()) {
+        EXPECT_FALSE(r.verdict);
+    } else {
+        EXPECT_NE(std::find(r.candidates.begin(), r.candidates.end(), r.death), r.candidates.end())
+            << r.death << " is not a candidate";
+        EXPECT_GT(r.deathSeconds, 0);
+        EXPECT_EQ(r.verdict, r.picked == r.death);
+    }
+    EXPECT_TRUE(r.viewChecked);
     EXPECT_TRUE(r.view.empty());
+}
+
+TEST_P(TrollLevelReport, SameSeedSameFinalState) {
+    const LevelResult& first = TrollFirstRun(GetParam());
+    LevelResult again = PlayLevel(Options(), ModChose::troll, GetParam().level, GetParam().variant);
+    EXPECT_EQ(again.hash, first.hash) << "same seed, different final state";
+    EXPECT_EQ(again.death, first.death);
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, TrollLevelReport, ::testing::ValuesIn(TrollRuns()),
@@ -130,16 +150,22 @@ INSTANTIATE_TEST_SUITE_P(Content, TrollLevelReport, ::testing::ValuesIn(TrollRun
                              return "TrollLv" + std::to_string(info.param.level) + "Variant" +
                                     std::to_string(info.param.variant);
                          });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TrollLevelReport);
 
-// The gamble: across its variants a troll level kills more than one character first.
-TEST(LevelReport, TrollLevelsKillDifferentCharactersAcrossVariants) {
-    for (int level : ExistingLevels(ContentDir(), ModChose::troll)) {
-        std::set<std::string> deaths;
-        for (int variant : ReportVariants(ModChose::troll, level))
-            deaths.insert(PlayLevel(Options(), ModChose::troll, level, variant).death);
-        EXPECT_GE(deaths.size(), 2u) << "troll level " << level;
+// Every pick of every variant: the winners are exactly the first to die (nobody when nobody
+// dies), and across its variants each troll level kills at least two different characters.
+TEST(LevelReport, EveryTrollPickIsJudgedByTheFirstDeathAndEachLevelIsAGamble) {
+    LevelReportOptions o = Options();
+    o.mode = ModChose::troll;
+    o.pick = "all";
+    LevelReport report = RunLevelReport(o);
+    for (const std::string& e : report.errors) ADD_FAILURE() << e;
+    std::map<int, std::set<std::string>> deaths;
+    for (const LevelResult& r : report.levels) {
+        EXPECT_TRUE(r.ok()) << FormatLevelResult(r, false);
+        if (!r.death.empty()) deaths[r.level].insert(r.death);
     }
+    for (int level : ExistingLevels(ContentDir(), ModChose::troll))
+        EXPECT_GE(deaths[level].size(), 2u) << "TrollLv" << level << ": the variants are no gamble";
 }
 
 TEST(LevelReport, LevelsOneAndTwoEndAsTheirStoriesTell) {

@@ -36,14 +36,14 @@ class MenuTest : public ::testing::Test {
         ResetClassWide();
         std::filesystem::remove_all(root);
     }
+    /// The content the app starts with: the game's own unless a test swaps it before Launch.
+    std::string contentDir = std::string(PELMORA_SOURCE_DIR) + "/content";
+
     static void ResetClassWide() {
         PelmoraData::mod = ModChose::story;
         PelmoraData::isSelect = false;
         TimeDelayGetKey::checkMinues = TimeDelayGetKey::kDefaultMinutes;
     }
-
-    /// The content the app starts with (the game's own unless a test points elsewhere).
-    std::string contentDir = std::string(PELMORA_SOURCE_DIR) + "/content";
 
     /// A new app start on the same data folder (the previous engine closes and flushes).
     void Launch(std::vector<std::string> settings = {}, std::string locale = "en_US.UTF-8") {

@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 #include "locale/Localization.h"
@@ -79,19 +78,15 @@ TEST_F(MainMenu, SetModeCodesChooseStoryDominoAndTroll) {
     EXPECT_EQ(Menu()->isMode, ModChose::story) << "an unknown code keeps the mode";
 }
 
-// A build whose content has no troll scene: Play in troll mode starts nothing, takes nothing
-// from the troll order, and tells the player on the menu instead of a silent dead tap.
+// The content has no troll scene yet: Play in troll mode starts nothing, takes nothing from
+// the troll order, and tells the player on the menu instead of a silent dead tap.
 TEST_F(MainMenu, TrollPlayWithNoTrollSceneShowsANoticeAndKeepsTheOrder) {
-    namespace fs = std::filesystem;
-    const fs::path noTroll = root + "-content";
-    fs::copy(contentDir, noTroll, fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(noTroll / "scenes"))
-        if (entry.path().filename().string().rfind("TrollLv", 0) == 0) fs::remove(entry.path());
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup() { fs::remove_all(path); }
-    } cleanup{noTroll};
-    contentDir = noTroll.string();
+    // The game's content without its troll level scenes.
+    contentDir = root + "/content-without-troll";
+    std::filesystem::copy(std::string(PELMORA_SOURCE_DIR) + "/content", contentDir,
+                          std::filesystem::copy_options::recursive);
+    for (auto& f : std::filesystem::directory_iterator(contentDir + "/scenes"))
+        if (f.path().filename().string().rfind("TrollLv", 0) == 0) std::filesystem::remove(f);
     Launch();
     Boot();
     Run(2.5);

@@ -242,6 +242,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
         failed(error);
     PelmoraData::mod = mode;
     PelmoraData::isSelect = false;
+    LevelScripts().ResetAppState();  // each run is a fresh start of the app
 
     if (!engine->LoadSceneNow(r.scene, &error)) {
         failed(error);
@@ -383,7 +384,8 @@ LevelReport RunLevelReport(const LevelReportOptions& given) {
                     continue;
                 }
                 // One run per candidate: the choreography never depends on the pick, so the
-                // winners must be exactly the candidate who died first.
+                // winners must be exactly the candidate who died first (nobody when nobody
+                // died).
                 LevelResult first = PlayLevel(options, mode, level, v, {}, &report.gameSeconds);
                 std::vector<LevelResult> runs{first};
                 for (size_t i = 1; i < first.candidates.size(); ++i)
@@ -392,7 +394,9 @@ LevelReport RunLevelReport(const LevelReportOptions& given) {
                 std::vector<std::string> winners;
                 for (const LevelResult& r : runs)
                     if (r.verdictShown && r.verdict) winners.push_back(r.picked);
-                if (first.death.empty() || winners != std::vector<std::string>{first.death}) {
+                std::vector<std::string> expected;
+                if (!first.death.empty()) expected.push_back(first.death);
+                if (winners != expected) {
                     std::string names;
                     for (const std::string& w : winners) names += (names.empty() ? "" : ", ") + w;
                     report.errors.push_back("report: " + first.scene + " variant " +
