@@ -80,6 +80,18 @@ void RegisterLevelScripts(LevelScriptTable& table) {
                                  PlayEntryWith<ManagerTroll1>(&ManagerTroll1::StartGame, 1)));
     table.Add(Row<ManagerTroll3>("ManagerTroll3", story, 26, "KichBan(1)",
                                  PlayEntryWith<ManagerTroll3>(&ManagerTroll3::KichBan, 1)));
+    table.Add(Row<ManagerTroll4>("ManagerTroll4", story, 27, "KichBan(1)",
+                                 PlayEntryWith<ManagerTroll4>(&ManagerTroll4::KichBan, 1)));
+    table.Add(Row<ManagerTroll5>("ManagerTroll5", story, 28, "KichBan(1)",
+                                 PlayEntryWith<ManagerTroll5>(&ManagerTroll5::KichBan, 1)));
+    table.Add(Row<ManagerTroll6>("ManagerTroll6", story, 29, "KichBan(1)",
+                                 PlayEntryWith<ManagerTroll6>(&ManagerTroll6::KichBan, 1)));
+    table.Add(Row<ManagerTroll4>("ManagerTroll4", story, 34, "KichBan(6)",
+                                 PlayEntryWith<ManagerTroll4>(&ManagerTroll4::KichBan, 6)));
+    table.Add(Row<ManagerTroll6>("ManagerTroll6", story, 40, "KichBan(1)",
+                                 PlayEntryWith<ManagerTroll6>(&ManagerTroll6::KichBan, 1)));
+    table.Add(Row<ManagerTroll6>("ManagerTroll6", story, 41, "KichBan(3)",
+                                 PlayEntryWith<ManagerTroll6>(&ManagerTroll6::KichBan, 3)));
 
     // Troll levels: Play runs the drawn variant.
     table.Add(Row<ManagerTroll1>("ManagerTroll1", troll, 1, "StartGame(v)",

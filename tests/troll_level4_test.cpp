@@ -1,6 +1,7 @@
 // Troll level 4: what the level report cannot see. The first-frame set-up follows the scene's
-// variant number even when Play runs another variant (story level 27 plays variant 1 in a
-// scene numbered 4), and the fire box throws the ball that only gets its body at Play.
+// variant number even when Play runs another variant (story level 27 plays variant 1 on the
+// troll stage with variant number 4), and the fire box throws the ball that only gets its
+// body at Play.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,9 +18,9 @@ namespace {
 
 class TrollLevel4 : public testing::LevelAppTest {
   protected:
-    /// The level scene with variant number `scriptsts`, set before its first frame.
-    void Open(int scriptsts) {
-        ASSERT_NO_FATAL_FAILURE(OpenLevel("TrollLv4", "troll4"));
+    /// Scene `scene` with variant number `scriptsts`, set before its first frame.
+    void Open(const char* scene, int scriptsts) {
+        ASSERT_NO_FATAL_FAILURE(OpenLevel(scene, "troll4"));
         ASSERT_TRUE(Managerlv::instance);
         Managerlv::instance->scriptsts = scriptsts;
         engine->RunFor(0.1);
@@ -32,8 +33,8 @@ class TrollLevel4 : public testing::LevelAppTest {
     ManagerTroll4* script = nullptr;
 };
 
-TEST_F(TrollLevel4, FirstFrameFollowsTheSceneVariantNotThePlayedOne) {
-    Open(4);
+TEST_F(TrollLevel4, StoryLevel27SetsTheStageAsVariant4AndPlaysVariant1) {
+    Open("StoryLv27", 4);
     EXPECT_FALSE(Object("Onlooker")->activeSelf());
     EXPECT_NEAR(MarkTurn(), 35, 1e-3);
 
@@ -48,7 +49,7 @@ TEST_F(TrollLevel4, FirstFrameFollowsTheSceneVariantNotThePlayedOne) {
 }
 
 TEST_F(TrollLevel4, FireBoxThrowsTheBallThatGotItsBodyAtPlay) {
-    Open(4);
+    Open("TrollLv4", 4);
     script->KichBan(4);
     GameObject* box = Object("FireBox");
     ASSERT_TRUE(box->activeSelf());
