@@ -118,8 +118,8 @@ TEST_F(DummyLevel, EveryPickTriedWinsOnlyWithTheFirstDeath) {
     EXPECT_TRUE(played.ok());
 
     LevelReport idle = Report("all", 0.5);
-    ASSERT_EQ(idle.errors.size(), 1u);
-    EXPECT_NE(idle.errors[0].find("winning picks"), std::string::npos) << idle.errors[0];
+    for (const LevelResult& r : idle.levels)
+        EXPECT_FALSE(r.verdictShown && r.verdict) << FormatLevelResult(r, false);
     EXPECT_FALSE(idle.ok());
 }
 

@@ -115,11 +115,16 @@ void PrintTo(const LevelScene& scene, std::ostream* os) {
     *os << scene.name;
 }
 
+json ReadJson(const std::string& file);
+
+// The story level scenes with objects of their own. A scene that stands on a base scene only
+// patches the base's objects; its references are those of the base.
 std::vector<LevelScene> LevelScenes() {
     std::vector<LevelScene> out;
     for (auto& e : fs::directory_iterator(SourceContent() + "/scenes")) {
         std::string stem = e.path().stem().string();
-        if (stem.rfind("StoryLv", 0) == 0) out.push_back({stem, std::stoi(stem.substr(7))});
+        if (stem.rfind("StoryLv", 0) != 0 || ReadJson(e.path().string()).contains("base")) continue;
+        out.push_back({stem, std::stoi(stem.substr(7))});
     }
     std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.level < b.level; });
     out.push_back({"Story_How_Play", 0});

@@ -46,7 +46,7 @@ void ManagerTroll6::Update() {
         distinct = postHandDrag->position().x - wedge.position().x;
         Invoke("DragRight", 0.1f, [this] { step = 1; });
     }
-    if (script == 5 && postDragLeft && postHandDragLeft &&
+    if (script == 5 && playerLeft && postDragLeft && postHandDragLeft &&
         lv::AnimX(playerLeft) >= postDragLeft->position().x) {
         script = 0;
         lv::Trigger(playerLeft, "dragbject");
