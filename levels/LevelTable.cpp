@@ -40,6 +40,10 @@
 #include "levels/troll/ManagerTroll11.h"
 #include "levels/troll/ManagerTroll2.h"
 #include "levels/troll/ManagerTroll3.h"
+#include "levels/troll/ManagerTroll4.h"
+#include "levels/troll/ManagerTroll5.h"
+#include "levels/troll/ManagerTroll6.h"
+#include "levels/troll/ManagerTroll7.h"
 #include "levels/troll/ManagerTroll8.h"
 #include "levels/troll/ManagerTroll9.h"
 #include "play/LevelScriptTable.h"
@@ -131,6 +135,18 @@ void RegisterLevelScripts(LevelScriptTable& table) {
                                   PlayEntryWith<ManagerTroll10>(&ManagerTroll10::KichBan, 1)));
     table.Add(Row<ManagerTroll8>("ManagerTroll8", story, 32, "KichBan(5)",
                                  PlayEntryWith<ManagerTroll8>(&ManagerTroll8::KichBan, 5)));
+    table.Add(Row<ManagerTroll4>("ManagerTroll4", story, 27, "KichBan(1)",
+                                 PlayEntryWith<ManagerTroll4>(&ManagerTroll4::KichBan, 1)));
+    table.Add(Row<ManagerTroll5>("ManagerTroll5", story, 28, "KichBan(1)",
+                                 PlayEntryWith<ManagerTroll5>(&ManagerTroll5::KichBan, 1)));
+    table.Add(Row<ManagerTroll6>("ManagerTroll6", story, 29, "KichBan(1)",
+                                 PlayEntryWith<ManagerTroll6>(&ManagerTroll6::KichBan, 1)));
+    table.Add(Row<ManagerTroll4>("ManagerTroll4", story, 34, "KichBan(6)",
+                                 PlayEntryWith<ManagerTroll4>(&ManagerTroll4::KichBan, 6)));
+    table.Add(Row<ManagerTroll6>("ManagerTroll6", story, 40, "KichBan(1)",
+                                 PlayEntryWith<ManagerTroll6>(&ManagerTroll6::KichBan, 1)));
+    table.Add(Row<ManagerTroll6>("ManagerTroll6", story, 41, "KichBan(3)",
+                                 PlayEntryWith<ManagerTroll6>(&ManagerTroll6::KichBan, 3)));
 
     // Troll levels: Play runs the drawn variant.
     table.Add(Row<ManagerTroll1>("ManagerTroll1", troll, 1, "StartGame(v)",
@@ -155,6 +171,18 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<ManagerTroll11>("ManagerTroll11", troll, 11, "KichBan(v)",
                                   PlayEntryVariant<ManagerTroll11>(&ManagerTroll11::KichBan),
                                   kTakesVariant));
+    table.Add(Row<ManagerTroll4>("ManagerTroll4", troll, 4, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll4>(&ManagerTroll4::KichBan),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll5>("ManagerTroll5", troll, 5, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll5>(&ManagerTroll5::KichBan),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll6>("ManagerTroll6", troll, 6, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll6>(&ManagerTroll6::KichBan),
+                                 kTakesVariant));
+    table.Add(Row<ManagerTroll7>("ManagerTroll7", troll, 7, "KichBan(v)",
+                                 PlayEntryVariant<ManagerTroll7>(&ManagerTroll7::KichBan),
+                                 kTakesVariant));
     // The duel's play flag lives as long as the app.
     table.OnAppStart([] { ManagerTroll1::isPlay = false; });
 
