@@ -328,10 +328,17 @@ TEST_F(CharacterTest, RagdollDeathIn2DFlingsTheRagdoll) {
     Load(json::array({Character("Boy", 0)}));
     Playerlv3* boy = P("Boy");
     Run(0.1);
+    const float feet = boy->amin->BonePosition(Bone::LeftFoot).y;
     boy->OnDieFocore2D(6, 4);
     Transform* torso = boy->transform().GetChild(2)->GetChild(0);
     float x0 = torso->position().x;
     EXPECT_FALSE(boy->transform().GetChild(0)->gameObject().activeSelf());
+    // The fallen body takes over where the figure stood: its legs end at the figure's feet,
+    // not inside the floor under them (the drawn shin overhangs its collider a little).
+    Vec2 low, high;
+    auto* shin = boy->transform().Find("Ragdoll2D/LowerLegL");
+    shin->gameObject().GetComponent<SpriteRenderer>()->Bounds(&low, &high);
+    EXPECT_NEAR(low.y, feet, 0.08f);
     Run(0.3);
     EXPECT_GT(torso->position().x - x0, 0.3f) << "the torso drags its limbs along";
 }
