@@ -219,6 +219,7 @@ class Playerlv3 : public Component, public ChoiceTarget {
     MeshRenderer* BodyMesh() const;
 
   private:
+    void PlaceIcon();
     GameObject* Child(int index) const;
     void TurnTowards(GameObject* target);
     void ShowIcon(const char* name);

@@ -15,6 +15,7 @@
 #include "platform/render.h"
 #include "play/Managerlv.h"
 #include "play/Uimanager.h"
+#include "stage/Icon.h"
 #include "stage/Playerlv3.h"
 #include "stage/Zombie.h"
 #include "state/PelmoraData.h"
@@ -413,6 +414,36 @@ TEST_F(CharacterTest, ZombieStopsAtItsVictimAndEats) {
     EXPECT_FLOAT_EQ(z->amin->GetFloat("Blend"), 3);
     EXPECT_NEAR(z->amin->transform().forward().x, 1, 1e-4) << "turned to yaw 90";
     EXPECT_LE(z->amin->transform().position().x, -1.5f + 0.05f);
+}
+
+}  // namespace
+}  // namespace pelmora
+
+namespace pelmora {
+namespace {
+
+// A character off to the side of the camera keeps its icon out of sight; once it comes into
+// the frame the icon floats over its head again.
+TEST_F(CharacterTest, IconWaitsOutOfSightWhileItsCharacterIsBesideTheFrame) {
+    Load(json::array({Character("Boy", 12),
+                      {{"name", "Main Camera"},
+                       {"tag", "MainCamera"},
+                       {"position", {0, 0, -10}},
+                       {"components", {{{"type", "Camera"}, {"orthographicSize", 5}}}}}}));
+    Playerlv3* boy = P("Boy");
+    boy->CreateIcon();
+    boy->LoadIcon(int(iConLoad::love));
+    Run(0.2);
+    auto* icon = boy->icon->GetComponent<Icon>();
+    EXPECT_TRUE(icon->parked()) << "beside the frame";
+    boy->transform().SetPosition({0, 0, 0});
+    Run(0.1);
+    EXPECT_FALSE(icon->parked());
+    EXPECT_NEAR(boy->icon->transform().position().x, boy->tagetIcon->position().x, 1e-4);
+    // Above the top edge it still shows: only the sides hold it back.
+    boy->transform().SetPosition({0, 5, 0});
+    Run(0.1);
+    EXPECT_FALSE(icon->parked());
 }
 
 }  // namespace
