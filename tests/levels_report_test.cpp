@@ -38,10 +38,10 @@ LevelReportOptions Options(uint64_t seed = 1) {
 
 // ---- the report over every story level ------------------------------------------------
 
-// Levels whose staging (camera, floors, layout) still fails the view check: 3, 18 and 19 have
+// Levels whose staging (camera, floors, layout) still fails the view check: 18 and 19 have
 // figures standing or resting below their floor.
 // Every other level must pass the check.
-const std::set<int> kLevelsAwaitingStaging = {3, 18, 19};
+const std::set<int> kLevelsAwaitingStaging = {18, 19};
 
 class StoryLevelReport : public ::testing::TestWithParam<int> {
   protected:
