@@ -38,10 +38,10 @@ LevelReportOptions Options(uint64_t seed = 1) {
 
 // ---- the report over every story level ------------------------------------------------
 
-// Levels whose staging (camera, floors, layout) still fails the view check: 18 and 19 have
-// figures standing or resting below their floor.
+// Levels whose staging (camera, floors, layout) still fails the view check: 18 has suitors
+// who slide down through the boardwalk and a body that sinks into the canal bed.
 // Every other level must pass the check.
-const std::set<int> kLevelsAwaitingStaging = {18, 19};
+const std::set<int> kLevelsAwaitingStaging = {18};
 
 class StoryLevelReport : public ::testing::TestWithParam<int> {
   protected:
