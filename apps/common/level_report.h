@@ -90,6 +90,12 @@ std::vector<int> ExistingLevels(const std::string& contentDir, ModChose mode);
 /// tap (empty: the first). Adds the game seconds played to `gameSeconds` when given.
 LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
                       const std::string& pick = "", double* gameSeconds = nullptr);
+/// The first-play tutorial's scene.
+inline constexpr const char* kTutorialScene = "Story_How_Play";
+/// Plays the tutorial as a first-time player would: its opening until the hand points at a
+/// character, a tap on the first marker, Play, and on until its closing panel (its verdict:
+/// the pick against the first death), under the same view check as a level.
+LevelResult PlayTutorial(const LevelReportOptions& options, double* gameSeconds = nullptr);
 /// Plays every selected level.
 LevelReport RunLevelReport(const LevelReportOptions& options);
 
@@ -103,7 +109,8 @@ std::string FormatLevelResult(const LevelResult& result, bool json);
 /// The simulator's `levels` command: prints one line per level to `out` and problems with
 /// the arguments to `err`; returns the exit status (0 when every level is ok, 1 otherwise, 2
 /// for bad arguments). `flags` are the command's --NAME VALUE pairs without the dashes
-/// (mode, level, variant, seed, content, seconds, pick, screen; no-view-check without a value),
+/// (mode, level, variant, seed, content, seconds, pick, screen; no-view-check and tutorial
+/// without a value; tutorial plays the tutorial alone),
 /// `settings` its --setting NAME=VALUE.
 int LevelsCommand(const std::map<std::string, std::string>& flags,
                   const std::vector<std::string>& settings, bool json, std::ostream& out,
