@@ -498,10 +498,13 @@ TEST_F(WindowTest, CandidatesAndTheDyingAreDrawnWhereTheViewCheckMeasures) {
     struct Case {
         const char* scene;
         const char* choose;  // script lines from the choice shot to the death
+        const char* after;   // script lines from the death to its shot
     };
     const Case cases[] = {
-        {"Story_How_Play", "tap MarkerRope\nwait 0.2\ntap HowToPlay/PlayPanel/Play\n"},
-        {"StoryLv11", "pick enamyMain\ntap LevelUI/Play\n"},
+        {"Story_How_Play", "tap MarkerRope\nwait 0.2\ntap HowToPlay/PlayPanel/Play\n", ""},
+        // The girl dies in the bomb's blast: shot once its flash has died down.
+        {"StoryLv2", "pick playerGirl\ntap LevelUI/Play\n", "wait 0.8\n"},
+        {"StoryLv11", "pick enamyMain\ntap LevelUI/Play\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -516,7 +519,8 @@ TEST_F(WindowTest, CandidatesAndTheDyingAreDrawnWhereTheViewCheckMeasures) {
             << (tutorial ? "until active HowToPlay/HandCharacter max 40\n"
                          : "until active LevelUI/StartText max 40\n")
             << "figures\nscreenshot " << choiceShot << "\n"
-            << c.choose << "until death max 40\nfigures\nscreenshot " << deathShot << "\n";
+            << c.choose << "until death max 40\n"
+            << c.after << "figures\nscreenshot " << deathShot << "\n";
         CommandResult r = RunCommand(
             kXvfbRun + "'" + WindowBinary() + "' --mute --screen 540x960 --scene " + c.scene +
             " --data-dir '" + dir.string() + "' --script '" + (dir / "shots.txt").string() + "'");
