@@ -96,7 +96,10 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
             if (bestCover <= 0) break;
         }
         out.push_back(best);
-        placed.push_back(boxAt(best, cleared));
+        // The markers pulse one at a time: a bubble at its largest keeps clear of the others
+        // at rest, so two neighbours need not stand a whole pulse apart (which made one jump
+        // away and back as the other's character moved).
+        placed.push_back(boxAt(best, std::min(cleared, b.rest > 0 ? b.rest : r)));
     }
     return out;
 }

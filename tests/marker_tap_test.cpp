@@ -158,8 +158,10 @@ TEST(BubbleLayout, BubblesStayClearOfEachOtherFacesIconsAndEdges) {
             Box2 mine = box(at[i], c.bubbles[i].reach);
             EXPECT_TRUE(area.Holds(mine));
             for (const Box2& k : c.keepClear) EXPECT_FALSE(mine.Overlaps(k));
+            // The markers pulse one at a time: at its largest a bubble is clear of the others
+            // at rest.
             for (size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(mine.Overlaps(box(at[j], c.bubbles[j].reach)));
+                EXPECT_FALSE(mine.Overlaps(box(at[j], c.bubbles[j].rest)));
             // Still beside its own face: within a few bubbles of it.
             EXPECT_LT(Distance(at[i], c.bubbles[i].face.centre()), 6 * c.bubbles[i].reach);
         }
