@@ -38,8 +38,8 @@ LevelReportOptions Options(uint64_t seed = 1) {
 
 // ---- the report over every story level ------------------------------------------------
 
-// Levels whose staging (camera, floors, layout) still fails the view check: 18 has suitors
-// who slide down through the boardwalk and a body that sinks into the canal bed.
+// Levels whose staging (camera, floors, layout) still fails the view check: in 18 the two
+// suitors on the broken ladder slide down through the boardwalk.
 // Every other level must pass the check.
 const std::set<int> kLevelsAwaitingStaging = {18};
 
