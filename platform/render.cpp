@@ -217,9 +217,9 @@ void ParticleEffect::Play() {
 }
 
 void ParticleEffect::Update() {
-    if (!playing_ || duration <= 0) return;
+    if (!playing_) return;
     elapsed_ += time().deltaTime;
-    if (elapsed_ >= duration) playing_ = false;
+    if (duration > 0 && elapsed_ >= duration) playing_ = false;
 }
 
 void Camera::Fields(FieldVisitor& v) {

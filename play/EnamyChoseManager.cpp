@@ -60,28 +60,47 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
                 spots.push_back(base + Vec2{away * d, d});
                 spots.push_back(base + Vec2{-away * d, d});
             }
+        // Last, lower down beside the body, where a tight frame leaves room above no more.
+        for (int s = 1; s <= std::min(steps, 80); ++s)
+            for (Vec2 base : bases) {
+                float d = step * float(s);
+                float away = base.x < face.x ? -1.0f : 1.0f;
+                spots.push_back(base + Vec2{0, -d});
+                spots.push_back(base + Vec2{away * d, -d});
+            }
         // Clear of everything at its largest pulse if it can be, else at its rest size.
+        auto coverAt = [&](Vec2 c, float clear) {
+            Box2 box = boxAt(c, clear);
+            float cover = 0;
+            for (const Box2& p : placed) cover += p.Intersect(box).area();
+            for (const Box2& k : keepClear) cover += k.Intersect(box).area();
+            return cover;
+        };
         Vec2 best = clamp(b.wish);
         float bestCover = -1, cleared = r;
         for (float clear : {r, b.rest > 0 ? b.rest : r}) {
             bestCover = -1;
+            float bestPulse = -1;
             for (Vec2 spot : spots) {
                 Vec2 c = clamp(spot);
-                Box2 box = boxAt(c, clear);
-                float cover = 0;
-                for (const Box2& p : placed) cover += p.Intersect(box).area();
-                for (const Box2& k : keepClear) cover += k.Intersect(box).area();
-                if (bestCover < 0 || cover < bestCover) {
+                float cover = coverAt(c, clear);
+                // Clear at rest only: of those spots, the one the pulse covers least.
+                float pulse = clear < r && cover <= 0 ? coverAt(c, r) : 0;
+                if (bestCover < 0 || cover < bestCover || (cover <= 0 && pulse < bestPulse)) {
                     best = c;
                     bestCover = cover;
+                    bestPulse = pulse;
                 }
-                if (cover <= 0) break;
+                if (cover <= 0 && pulse <= 0) break;
             }
             cleared = clear;
             if (bestCover <= 0) break;
         }
         out.push_back(best);
-        placed.push_back(boxAt(best, cleared));
+        // The markers pulse one at a time: a bubble at its largest keeps clear of the others
+        // at rest, so two neighbours need not stand a whole pulse apart (which made one jump
+        // away and back as the other's character moved).
+        placed.push_back(boxAt(best, std::min(cleared, b.rest > 0 ? b.rest : r)));
     }
     return out;
 }

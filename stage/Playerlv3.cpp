@@ -8,9 +8,11 @@
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
+#include "platform/view_bounds.h"
 #include "seams/CharacterLinks.h"
 #include "seams/LevelFlow.h"
 #include "seams/ShellLinks.h"
+#include "stage/Icon.h"
 #include "stage/SoundManager.h"
 #include "state/PelmoraData.h"
 
@@ -132,9 +134,27 @@ void Playerlv3::Start() {
 }
 
 void Playerlv3::Update() {
-    if (icon && tagetIcon) icon->transform().SetPosition(tagetIcon->position() + Vec3{0, 0.4f, 0});
+    if (icon && tagetIcon) PlaceIcon();
     if (isMainPlayer && post && tagetPush) post->transform().SetPosition(tagetPush->position());
     if (iskick && post && kickPost) post->transform().SetPosition(kickPost->transform().position());
+}
+
+// The icon floats over the head, but only over a character the camera frames from side to
+// side: over one still off to the side (walking or driving in, waiting beyond the frame) it
+// waits out of sight, and comes along once it fits between the frame's edges, so nobody's
+// feelings pop half cut by the edge of the screen. Cut at the top it still shows.
+void Playerlv3::PlaceIcon() {
+    const Vec3 at = tagetIcon->position() + Vec3{0, 0.4f, 0};
+    icon->transform().SetPosition(at);
+    auto* shown = icon->GetComponent<Icon>();
+    const WorldView view = WorldView::Of(engine());
+    if (!shown || !view.hasCamera) return;
+    // A little inside the edges: the camera and the walk may still move on this frame.
+    constexpr float kInside = 0.15f;
+    const Box2 box = shown->ShownBox();
+    if (!box.empty() && (box.min.x < view.centre.x - view.halfW + kInside ||
+                         box.max.x > view.centre.x + view.halfW - kInside))
+        shown->Park();
 }
 
 void Playerlv3::OnCollisionEnter2D(const Collision2D& collision) {

@@ -40,10 +40,10 @@ LevelReportOptions Options(uint64_t seed = 1) {
 
 // ---- the report over every story level ------------------------------------------------
 
-// Levels whose staging (camera, floors, layout) still fails the view check: 1 to 9 are being
-// restaged; 12 and 18 have resting figures sunk into the floor, 15 and 18 icons shown over
-// characters off the view. Every other level must pass the check.
-const std::set<int> kLevelsAwaitingStaging = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 18, 19};
+// Levels whose staging (camera, floors, layout) still fails the view check: in 18 the two
+// suitors on the broken ladder slide down through the boardwalk.
+// Every other level must pass the check.
+const std::set<int> kLevelsAwaitingStaging = {18};
 
 class StoryLevelReport : public ::testing::TestWithParam<int> {
   protected:
@@ -261,6 +261,23 @@ TEST(LevelReport, LevelsOneAndTwoEndAsTheirStoriesTell) {
     EXPECT_EQ(hashes.size(), 2u) << "two different stages must not hash alike";
 }
 
+// The first-play tutorial is held to the same view check as the levels, on a tall and a
+// shorter phone: the hand's pick dies first, in view, and its closing panel follows.
+TEST(LevelReport, TutorialPlaysToItsClosingPanelInView) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{720, 1280}}) {
+        LevelReportOptions o = Options();
+        o.app.screenWidth = w;
+        o.app.screenHeight = h;
+        LevelResult r = PlayTutorial(o);
+        SCOPED_TRACE(FormatLevelResult(r, false));
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.candidates.size(), 2u);
+        EXPECT_EQ(r.death, "PlayerRope");
+        EXPECT_TRUE(r.verdict);
+        EXPECT_TRUE(r.viewChecked);
+    }
+}
+
 TEST(LevelReport, SelectionOfMissingScenes) {
     LevelReportOptions o = Options();
     o.mode = ModChose::story;
@@ -315,6 +332,10 @@ TEST(LevelReport, CommandLine) {
          0,
          "verdict win"},
         {{{"screen", "wide"}}, 2, ""},
+        {{{"tutorial", ""}, {"content", ContentDir()}},
+         0,
+         "Story_How_Play story level 0 variant 0 candidates [PlayerRope, PlayerGun] picked "
+         "PlayerRope death PlayerRope"},
     };
     // These cases are about the simulation; the view check has its own case below.
     for (Case c : cases) {
@@ -323,17 +344,17 @@ TEST(LevelReport, CommandLine) {
         EXPECT_EQ(LevelsCommand(c.flags, {}, false, out, err), c.status) << out.str() << err.str();
         EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
     }
-    // Level 1's staging is pending (its dancer's resting body sinks into the floor): the view
-    // check fails the command and names level, frame, time, object and rule.
+    // Level 18's staging is pending (suitors slide down through the boardwalk): the view check
+    // fails the command and names level, frame, time, object and rule.
     {
         std::ostringstream out, err;
-        EXPECT_EQ(LevelsCommand({{"mode", "story"}, {"level", "1"}, {"content", ContentDir()}}, {},
+        EXPECT_EQ(LevelsCommand({{"mode", "story"}, {"level", "18"}, {"content", ContentDir()}}, {},
                                 false, out, err),
                   1);
-        EXPECT_NE(out.str().find("view: StoryLv1 frame "), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("view: StoryLv18 frame "), std::string::npos) << out.str();
         EXPECT_TRUE(std::regex_search(
             out.str(),
-            std::regex(R"(view: StoryLv1 frame \d+ \([0-9.]+ s\): '[^']+': .+ \[[a-z-]+\])")))
+            std::regex(R"(view: StoryLv18 frame \d+ \([0-9.]+ s\): '[^']+': .+ \[[a-z-]+\])")))
             << out.str();
     }
     std::ostringstream out, err;

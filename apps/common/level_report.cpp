@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "apps/common/script_runner.h"
 #include "apps/common/view_check.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -258,20 +259,16 @@ void JitterBodies(Engine& engine, uint64_t seed) {
     }
 }
 
-LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
-                      const std::string& pick, double* gameSeconds, uint64_t jitterSeed) {
-    LevelResult r;
-    r.scene = LevelSceneName(mode, level);
-    r.mode = mode;
-    r.level = level;
-
-    TempFolder data;
+// A fresh engine with the boot flow's catalogue, the mode set and `r.scene` loaded; nullptr
+// (the reason in `r.errors`) when any of it fails.
+std::unique_ptr<Engine> StartRun(const LevelReportOptions& options, ModChose mode, TempFolder& data,
+                                 LevelResult& r) {
     AppOptions app = options.app;
     if (app.dataDir.empty()) {
         // Never fall back to the player's own data folder.
         if (data.path.empty()) {
             r.errors.push_back("report: " + r.scene + ": no temporary data folder could be made");
-            return r;
+            return nullptr;
         }
         app.dataDir = data.path;
         app.throwawayData = true;
@@ -280,28 +277,57 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
     std::unique_ptr<Engine> engine = CreateEngine(app, &error);
     if (!engine) {
         r.errors.push_back("report: " + error);
-        return r;
+        return nullptr;
     }
     engine->log().SetEcho(false);
     engine->log().SetTimeStamps(true);
-    auto failed = [&](const std::string& what) {
-        r.errors.push_back("report: " + r.scene + ": " + what);
-    };
 
     // The boot flow's catalogue, kept across the scene load, and the mode it hands out.
     if (GameObject* catalogue = engine->Template("catalogue", &error))
         engine->Instantiate(*catalogue);
     else
-        failed(error);
+        r.errors.push_back("report: " + r.scene + ": " + error);
     PelmoraData::mod = mode;
     PelmoraData::isSelect = false;
     LevelScripts().ResetAppState();  // each run is a fresh start of the app
 
     if (!engine->LoadSceneNow(r.scene, &error)) {
-        failed(error);
-        return r;
+        r.errors.push_back("report: " + r.scene + ": " + error);
+        return nullptr;
     }
+    return engine;
+}
+
+// What every run reports at its end: the view check, the game time, the final state's hash,
+// a save that never reached the disk, error lines and values gone non-finite.
+void FinishRun(const LevelReportOptions& options, Engine& engine, const ViewCheck& view,
+               LevelResult& r, double* gameSeconds) {
+    r.viewChecked = options.viewCheck;
+    r.view = view.failures();
+    if (gameSeconds) *gameSeconds += engine.time().time;
+    r.hash = SceneStateHash(engine);
+    // The level's progress must reach the disk: a save that failed and never recovered fails
+    // the report even if nothing else went wrong.
+    if (std::string saveError; !engine.prefs().Flush(&saveError))
+        r.errors.push_back("report: " + r.scene + ": progress could not be saved: " + saveError);
+    for (const LogLine& line : engine.log().Errors()) r.errors.push_back(line.text);
+    for (GameObject* root : engine.roots()) FindNonFinite(*root, r.errors);
+}
+
+LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
+                      const std::string& pick, double* gameSeconds, uint64_t jitterSeed) {
+    LevelResult r;
+    r.scene = LevelSceneName(mode, level);
+    r.mode = mode;
+    r.level = level;
+
+    TempFolder data;
+    std::unique_ptr<Engine> engine = StartRun(options, mode, data, r);
+    if (!engine) return r;
     if (jitterSeed != 0) JitterBodies(*engine, jitterSeed);
+    auto failed = [&](const std::string& what) {
+        r.errors.push_back("report: " + r.scene + ": " + what);
+    };
     if (Managerlv* manager = Managerlv::instance.get()) {
         if (variant != 0) manager->scriptsts = variant;
         r.variant = manager->scriptsts;
@@ -374,16 +400,77 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
                    " s of Play" + (r.death.empty() ? " (no candidate died)" : ""));
     }
 
-    r.viewChecked = options.viewCheck;
-    r.view = view.failures();
-    if (gameSeconds) *gameSeconds += engine->time().time;
-    r.hash = SceneStateHash(*engine);
-    // The level's progress must reach the disk: a save that failed and never recovered fails
-    // the report even if nothing else went wrong.
-    if (std::string saveError; !engine->prefs().Flush(&saveError))
-        failed("progress could not be saved: " + saveError);
-    for (const LogLine& line : engine->log().Errors()) r.errors.push_back(line.text);
-    for (GameObject* root : engine->roots()) FindNonFinite(*root, r.errors);
+    FinishRun(options, *engine, view, r, gameSeconds);
+    return r;
+}
+
+LevelResult PlayTutorial(const LevelReportOptions& options, double* gameSeconds) {
+    LevelResult r;
+    r.scene = kTutorialScene;
+    TempFolder data;
+    std::unique_ptr<Engine> engine = StartRun(options, ModChose::story, data, r);
+    if (!engine) return r;
+    auto failed = [&](const std::string& what) {
+        r.errors.push_back("report: " + r.scene + ": " + what);
+    };
+    auto shown = [&](const char* path) {
+        GameObject* o = engine->Find(path);
+        return o && o->activeInHierarchy();
+    };
+
+    Clock clock{*engine};
+    ViewCheck view(*engine, r.scene);
+    int frame = 0;
+    auto step = [&] {
+        clock.Frame();
+        ++frame;
+        if (options.viewCheck) view.Floors(frame);
+    };
+    // The opening runs until the hand points at a character: the tutorial's choice.
+    const double loaded = engine->time().time;
+    while (!shown("HowToPlay/HandCharacter") &&
+           engine->time().time - loaded < options.maxOpeningSeconds) {
+        step();
+        if (options.viewCheck) view.Opening(frame);
+    }
+    for (ChooseEnamy* m : Markers())
+        r.candidates.push_back(m->taget ? m->taget->gameObject().name() : std::string());
+    Uimanager* ui = Uimanager::instance.get();
+    std::string error;
+    if (!shown("HowToPlay/HandCharacter")) {
+        failed("the hand never pointed at a character");
+    } else if (Markers().empty() || !ui) {
+        failed("no choice marker registered");
+    } else {
+        if (options.viewCheck) view.ChoiceOpen(frame);
+        ChooseEnamy* chosen = Markers().front();
+        if (!TapObject(*engine, chosen->gameObject().path(), &error)) failed(error);
+        // The tutorial takes any tap as the pick and records none: the pick is the tapped one.
+        r.picked = chosen->taget ? chosen->taget->gameObject().name() : std::string();
+        // The Play button shows half a second after the pick.
+        const double tapped = engine->time().time;
+        while (!shown("HowToPlay/PlayPanel/Play") && engine->time().time - tapped < 5) step();
+        if (!TapObject(*engine, "HowToPlay/PlayPanel/Play", &error)) failed(error);
+
+        // The story plays until the closing panel: the tutorial's verdict.
+        const double play = engine->time().time;
+        while (engine->time().time - play < options.maxSeconds && !shown("HowToPlay/EndPanel")) {
+            step();
+            ui = Uimanager::instance.get();
+            if (ui && r.death.empty() && ui->dieObject) {
+                r.death = ui->dieObject->name();
+                r.deathSeconds = engine->time().time - play;
+                if (options.viewCheck) view.FirstDeath(frame, *ui->dieObject);
+            }
+        }
+        r.verdictShown = shown("HowToPlay/EndPanel");
+        r.verdict = r.verdictShown && r.picked == r.death;
+        if (!r.verdictShown)
+            failed(std::string("no closing panel within ") +
+                   std::to_string(int(options.maxSeconds)) + " s of Play" +
+                   (r.death.empty() ? " (no candidate died)" : ""));
+    }
+    FinishRun(options, *engine, view, r, gameSeconds);
     return r;
 }
 
@@ -532,6 +619,7 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
                   std::ostream& err) {
     LevelReportOptions o;
     o.app.settings = settings;
+    bool tutorial = false;
     for (const auto& [name, value] : flags) {
         bool ok = true;
         if (name == "mode") {
@@ -558,6 +646,8 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
             o.app.contentDir = value;
         } else if (name == "no-view-check") {
             o.viewCheck = false;
+        } else if (name == "tutorial") {
+            tutorial = true;
         } else if (name == "pick") {
             o.pick = value;
             ok = !value.empty();
@@ -575,7 +665,15 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
             return 2;
         }
     }
-    LevelReport report = RunLevelReport(o);
+    LevelReport report;
+    if (tutorial) {
+        const auto started = std::chrono::steady_clock::now();
+        report.levels.push_back(PlayTutorial(o, &report.gameSeconds));
+        report.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    } else {
+        report = RunLevelReport(o);
+    }
     for (const LevelResult& r : report.levels) out << FormatLevelResult(r, json) << "\n";
     for (const std::string& e : report.errors) {
         if (json)

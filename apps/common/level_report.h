@@ -120,6 +120,12 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
 /// Moves every active 2D body of the scene by up to kJitterMetres along x and y and scales
 /// its mass by up to kJitterMass, drawn from `seed`.
 void JitterBodies(Engine& engine, uint64_t seed);
+/// The first-play tutorial's scene.
+inline constexpr const char* kTutorialScene = "Story_How_Play";
+/// Plays the tutorial as a first-time player would: its opening until the hand points at a
+/// character, a tap on the first marker, Play, and on until its closing panel (its verdict:
+/// the pick against the first death), under the same view check as a level.
+LevelResult PlayTutorial(const LevelReportOptions& options, double* gameSeconds = nullptr);
 /// Plays every selected level.
 LevelReport RunLevelReport(const LevelReportOptions& options);
 
@@ -133,8 +139,8 @@ std::string FormatLevelResult(const LevelResult& result, bool json);
 /// The simulator's `levels` command: prints one line per level to `out` and problems with
 /// the arguments to `err`; returns the exit status (0 when every level is ok, 1 otherwise, 2
 /// for bad arguments). `flags` are the command's --NAME VALUE pairs without the dashes
-/// (mode, level, variant, seed, content, seconds, pick, screen, jitter; no-view-check without a
-/// value),
+/// (mode, level, variant, seed, content, seconds, pick, screen, jitter; no-view-check and
+/// tutorial without a value; tutorial plays the tutorial alone),
 /// `settings` its --setting NAME=VALUE.
 int LevelsCommand(const std::map<std::string, std::string>& flags,
                   const std::vector<std::string>& settings, bool json, std::ostream& out,

@@ -8,7 +8,7 @@
 //   pelmora-sim orders [--data-dir DIR]
 //   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S]
 //                      [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]
-//                      [--jitter N]
+//                      [--jitter N] [--tutorial]
 //   pelmora-sim fmt [--check] [FILES]   (default: every .json of the content folder)
 //   pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]
 //                      [--allow-missing-levels]
@@ -65,6 +65,7 @@ int Usage() {
                  "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
                  " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]"
                  " [--jitter N]\n"
+                 "                     [--tutorial]\n"
                  "  pelmora-sim fmt [--check] [FILES]\n"
                  "  pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]\n"
                  "                     [--allow-missing-levels]\n"
@@ -92,6 +93,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             a->json = true;
         } else if (s == "--no-view-check") {
             a->flags["no-view-check"] = "";
+        } else if (s == "--tutorial") {
+            a->flags["tutorial"] = "";
         } else if (s == "--allow-missing-levels") {
             a->allowMissingLevels = true;
         } else if (s == "--setting") {
