@@ -4,6 +4,7 @@
 // own class, which only code above play/ may name.
 #pragma once
 
+#include "play/ObjectShowInfor.h"
 #include "play/Uimanager.h"
 #include "stage/LevelKit.h"
 
@@ -12,6 +13,12 @@ namespace pelmora::lv {
 /// The level UI (Uimanager::instance), nullptr when the scene has none.
 inline Uimanager* Ui() {
     return Uimanager::instance.get();
+}
+
+/// Removes the level's info panel (ObjectShowInfor) if it is still shown.
+inline void RemoveInfoPanel() {
+    if (ObjectShowInfor* info = ObjectShowInfor::instance.get())
+        info->engine().Destroy(&info->gameObject());
 }
 
 }  // namespace pelmora::lv

@@ -184,8 +184,7 @@ class Engine {
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (GameObject* root : roots_)
-            for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (GameObject* root : roots_) root->AppendComponentsInChildren(out, includeInactive);
         return out;
     }
     /// Scene roots in scene order (kept objects first).

@@ -305,6 +305,10 @@ class GameObject {
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// Appends the components of GetComponentsInChildren to `out`, in the same order (one
+    /// vector for a whole walk of the tree).
+    template <class T>
+    void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
     /// Component by registered type name.
@@ -370,12 +374,18 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_ && !prototype_) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* child : transform_.children())
-        for (T* t : child->gameObject().GetComponentsInChildren<T>(includeInactive))
-            out.push_back(t);
+    AppendComponentsInChildren(out, includeInactive);
     return out;
+}
+
+template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !prototype_) return;
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform_.children())
+        child->gameObject().AppendComponentsInChildren(out, includeInactive);
 }
 
 template <class T>

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/platform_components.h"
@@ -530,12 +532,21 @@ struct Physics3DWorld::Impl {
             }
             ++i;
         }
+        // One look-up table per step: a crowd of ragdolls holds hundreds of bodies and joints,
+        // and a linear search per joint end made this step quadratic.
+        std::unordered_map<const GameObject*, Body*> byObject;
+        byObject.reserve(bodies.size());
+        for (Body& b : bodies) byObject.emplace(b.object.get(), &b);
+        auto find = [&byObject](const GameObject* o) -> Body* {
+            auto it = byObject.find(o);
+            return it == byObject.end() ? nullptr : it->second;
+        };
         for (Joint& j : joints) {
             CharacterJoint& cj = *j.joint.get();
-            Body* own = Find(&cj.gameObject());
+            Body* own = find(&cj.gameObject());
             Rigidbody* other = cj.connectedBody.get();
             Body* otherBody =
-                other && other->isActiveAndEnabled() ? Find(&other->gameObject()) : nullptr;
+                other && other->isActiveAndEnabled() ? find(&other->gameObject()) : nullptr;
             bool usable = own && own->config.hasBody &&
                           (!other || (otherBody && otherBody != own && otherBody->config.hasBody));
             if (!usable) {
@@ -581,13 +592,14 @@ struct Physics3DWorld::Impl {
         // bones do not: a sweep stops a bone at the neighbour it hangs on and tears the joint,
         // and the floor is a half-space nothing passes through. Only a change of bodies or
         // joints can change this.
+        std::unordered_set<unsigned> jointedSerials;
+        if (jointsChanged)
+            for (const Joint& j : joints)
+                if (j.constraint) jointedSerials.insert({j.config.ownSerial, j.config.otherSerial});
         for (Body& b : bodies) {
             if (!jointsChanged) break;
             const BodyConfig& c = b.config;
-            bool jointed = false;
-            for (const Joint& j : joints)
-                jointed = jointed || (j.constraint && (j.config.ownSerial == b.serial ||
-                                                       j.config.otherSerial == b.serial));
+            bool jointed = jointedSerials.count(b.serial) > 0;
             float smallest =
                 c.kind == BodyConfig::Box ? std::min({c.dims.x, c.dims.y, c.dims.z}) : c.dims.x * 2;
             bool sweep = c.hasBody && !c.kinematic && !c.frozen && !jointed;

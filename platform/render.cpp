@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/camera_brain.h"
 #include "platform/color_parse.h"
 #include "platform/json_numbers.h"
 #include "platform/platform_components.h"
@@ -216,9 +217,9 @@ void ParticleEffect::Play() {
 }
 
 void ParticleEffect::Update() {
-    if (!playing_ || duration <= 0) return;
+    if (!playing_) return;
     elapsed_ += time().deltaTime;
-    if (elapsed_ >= duration) playing_ = false;
+    if (duration > 0 && elapsed_ >= duration) playing_ = false;
 }
 
 void Camera::Fields(FieldVisitor& v) {
@@ -262,6 +263,8 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Add<LineRenderer>("LineRenderer");
     registry.Add<ParticleEffect>("ParticleEffect");
     registry.Add<Camera>("Camera");
+    registry.Add<CameraBrain>("CameraBrain");
+    registry.Add<VirtualCamera>("VirtualCamera");
 }
 
 void InstallRender(Engine& engine) {

@@ -171,6 +171,8 @@ class ParticleEffect : public Component {
     void Play();
     void Stop() { playing_ = false; }
     bool isPlaying() const { return playing_; }
+    /// Seconds of game time since it last started playing.
+    float elapsed() const { return elapsed_; }
 
   private:
     bool playing_ = false;

@@ -711,36 +711,113 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
 
 }  // namespace
 
+namespace {
+
+// The objects of one scene document: its base scene's first (built, marked and patched by the
+// document's "overrides"), then its own "objects". `chain` holds the scenes being built, to
+// refuse a base that leads back to itself.
+void BuildSceneDoc(BuildContext& ctx, const json& doc, std::vector<GameObject*>* built,
+                   std::vector<std::string>& chain,
+                   std::vector<std::shared_ptr<const json>>& bases) {
+    if (!doc.is_object()) {
+        ctx.errors.push_back(ctx.file + ": a scene file holds one JSON object");
+        return;
+    }
+    for (auto& [k, v] : doc.items())
+        if (k != "name" && k != "objects" && k != "note" && k != "base" && k != "overrides")
+            ctx.errors.push_back(ctx.file + ": unknown member '" + k + "' of a scene");
+    auto baseIt = doc.find("base");
+    if (baseIt != doc.end()) {
+        if (!baseIt->is_string() || baseIt->get<std::string>().empty()) {
+            ctx.errors.push_back(ctx.file + ": \"base\" names a scene (a string)");
+            return;
+        }
+        std::string base = baseIt->get<std::string>();
+        if (std::find(chain.begin(), chain.end(), base) != chain.end()) {
+            std::string loop;
+            for (auto& c : chain) loop += c + " -> ";
+            ctx.errors.push_back(ctx.file + ": base scene '" + base + "' leads back to itself (" +
+                                 loop + base + ")");
+            return;
+        }
+        std::string err;
+        auto baseDoc = ctx.engine.content().Json("scenes/" + base + ".json", &err);
+        if (!baseDoc) {
+            ctx.errors.push_back(ctx.file + ": base scene '" + base + "' cannot be loaded: " + err);
+            return;
+        }
+        bases.push_back(baseDoc);  // the link pass reads its fields after this returns
+        std::string file = ctx.file;
+        ctx.file = "content/scenes/" + base + ".json";
+        chain.push_back(base);
+        BuildSceneDoc(ctx, *baseDoc, built, chain, bases);
+        chain.pop_back();
+        ctx.file = file;
+        BuildMarkers(ctx, built);  // the base's candidates keep their markers
+    } else if (doc.contains("overrides")) {
+        ctx.errors.push_back(ctx.file +
+                             ": \"overrides\" patch a base scene; this one has no \"base\"");
+    }
+    if (auto it = doc.find("overrides"); it != doc.end() && baseIt != doc.end()) {
+        if (!it->is_object()) {
+            ctx.errors.push_back(ctx.file + ": \"overrides\" maps object paths to patches");
+        } else {
+            for (auto& [path, sub] : it->items()) {
+                std::string first = path.substr(0, path.find('/'));
+                std::string rest = first.size() < path.size() ? path.substr(first.size() + 1) : "";
+                GameObject* root = nullptr;
+                int same = 0;
+                for (GameObject* g : ctx.sceneRoots)
+                    if (g->name() == first && same++ == 0) root = g;
+                if (same > 1) {
+                    ctx.Error(path, "overrides",
+                              "the base scene has " + std::to_string(same) + " objects named '" +
+                                  first + "'; name them apart");
+                    continue;
+                }
+                Transform* target = !root          ? nullptr
+                                    : rest.empty() ? &root->transform()
+                                                   : root->transform().Find(rest);
+                if (!target) {
+                    ctx.Error(path, "overrides", "no object at this path in the base scene");
+                    continue;
+                }
+                ApplyPatch(ctx, target->gameObject(), sub, root, true);
+            }
+        }
+    }
+    auto it = doc.find("objects");
+    if (it == doc.end() && baseIt != doc.end()) return;
+    if (it == doc.end() || !it->is_array()) {
+        ctx.errors.push_back(ctx.file + ": a scene needs an \"objects\" list");
+        return;
+    }
+    for (auto& obj : *it) {
+        if (obj.is_object() && obj.contains("choiceMarkers")) {
+            if (obj.size() != 1 || obj["choiceMarkers"] != true)
+                ctx.errors.push_back(ctx.file + ": a marker place is { \"choiceMarkers\": true }");
+            BuildMarkers(ctx, built);
+            continue;
+        }
+        std::vector<GameObject*> made;
+        BuildEntry(ctx, obj, nullptr, nullptr, "", true, &made);
+        built->insert(built->end(), made.begin(), made.end());
+        ctx.sceneRoots.insert(ctx.sceneRoots.end(), made.begin(), made.end());
+    }
+}
+
+}  // namespace
+
 bool BuildScene(Engine& engine, const json& doc, std::string_view file,
                 std::vector<GameObject*>* built, std::string* error) {
     BuildContext ctx(engine, std::string(file), false);
-    if (!doc.is_object()) {
-        ctx.errors.push_back(ctx.file + ": a scene file holds one JSON object");
-    } else {
-        for (auto& [k, v] : doc.items())
-            if (k != "name" && k != "objects" && k != "note")
-                ctx.errors.push_back(ctx.file + ": unknown member '" + k + "' of a scene");
-        auto it = doc.find("objects");
-        if (it == doc.end() || !it->is_array()) {
-            ctx.errors.push_back(ctx.file + ": a scene needs an \"objects\" list");
-        } else {
-            for (auto& obj : *it) {
-                if (obj.is_object() && obj.contains("choiceMarkers")) {
-                    if (obj.size() != 1 || obj["choiceMarkers"] != true)
-                        ctx.errors.push_back(ctx.file +
-                                             ": a marker place is { \"choiceMarkers\": true }");
-                    BuildMarkers(ctx, built);
-                    continue;
-                }
-                std::vector<GameObject*> made;
-                BuildEntry(ctx, obj, nullptr, nullptr, "", true, &made);
-                built->insert(built->end(), made.begin(), made.end());
-                ctx.sceneRoots.insert(ctx.sceneRoots.end(), made.begin(), made.end());
-            }
-            BuildMarkers(ctx, built);
-            RunLinks(ctx);
-        }
-    }
+    std::vector<std::string> chain;
+    if (doc.is_object() && doc.contains("name") && doc["name"].is_string())
+        chain.push_back(doc["name"].get<std::string>());
+    std::vector<std::shared_ptr<const json>> bases;
+    BuildSceneDoc(ctx, doc, built, chain, bases);
+    BuildMarkers(ctx, built);
+    RunLinks(ctx);
     if (!ctx.errors.empty()) {
         if (error) *error = JoinErrors(ctx.errors);
         return false;

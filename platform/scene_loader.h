@@ -35,6 +35,17 @@
 //                                      "name": "Plank (N)" }, "components": [ ... ] },
 //       { "choiceMarkers": true },
 //       { "name": "Story1", "components": [ { "type": "Story1", "boy": "Boy:Playerlv3" } ] } ] }
+//
+// A scene may be built on another scene instead of copying it: "base" names that scene, whose
+// objects (and their choice markers) come first; "overrides" maps a path from one of its root
+// objects to a patch laid on that object as on a template copy (fields of a component it has,
+// added components and children, "active", transform); "objects", optional here, are added
+// after them. "name" is the scene's own. A base may have a base; a missing base, or one that
+// leads back to the scene, is a content error of the file that names it.
+//   { "name": "StoryLv21", "base": "TrollLv1",
+//     "overrides": { "Managerlv": { "components": [ { "type": "Managerlv", "level": 21 } ] },
+//                    "Stage/Beam": { "position": [0, 1.2] } },
+//     "objects": [ { "name": "Sign", "template": "prop" } ] }
 // `pelmora-sim fmt` keeps content files in one layout (apps/common/content_format.h).
 //
 // Reference fields hold paths, resolved once the whole scene is built: "Boy/Model" from the

@@ -24,6 +24,10 @@
 namespace pelmora {
 namespace {
 
+/// A blast's burst stays full this long, seconds of its play, then shrinks away over kBurstFade.
+constexpr float kBurstHold = 0.25f;
+constexpr float kBurstFade = 0.5f;
+
 /// True when `o` sits inside a character (an Animator on it or an ancestor).
 bool InsideCharacter(const GameObject& o) {
     for (const Transform* t = &o.transform(); t; t = t->parent())
@@ -797,19 +801,23 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             float age = std::fmod(t + float(seed % 1000) * 0.001f, 1000.0f);
             auto has = [&](const char* w) { return kind.find(w) != std::string::npos; };
             if (has("explo") || has("boom")) {
-                // A jagged yellow-orange burst with dark smoke rolling out of it; with the
-                // motion reduced it neither throbs nor spins.
+                // A jagged yellow-orange burst with dark smoke rolling out of it. The burst
+                // flashes and dies down within the first second; the smoke rolls on, so what
+                // the blast threw (a body, a car) shows through it. With the motion reduced it
+                // neither throbs nor spins.
                 const bool calm = engine.settings().GetBool("reducedMotion");
                 float pulse = calm ? 1.0f : 0.85f + 0.15f * std::sin(age * 20.0f);
                 float spin = calm ? 0.0f : age;
                 float r = spread * 0.5f * unit * pulse;
-                for (int layer = 0; layer < 3; ++layer) {
+                const float flash =
+                    std::clamp(1.0f - (pe->elapsed() - kBurstHold) / kBurstFade, 0.0f, 1.0f);
+                for (int layer = 0; layer < 3 && flash > 0; ++layer) {
                     std::vector<Vec2> star;
                     int spikes = 12;
                     float k = 1.0f - 0.28f * float(layer);
                     for (int i = 0; i < spikes * 2; ++i) {
                         float ang = kPi * float(i) / float(spikes) + float(layer) * 0.3f + spin;
-                        float rr = r * k * (i % 2 ? 0.62f : 1.0f);
+                        float rr = r * flash * k * (i % 2 ? 0.62f : 1.0f);
                         star.push_back(c + Vec2{std::cos(ang) * rr, std::sin(ang) * rr});
                     }
                     Color col = layer == 0   ? Color{0.95f, 0.35f, 0.12f, 0.95f}

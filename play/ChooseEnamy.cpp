@@ -31,6 +31,7 @@ GameObject* ChooseEnamy::Ring() const {
 }
 
 void ChooseEnamy::Start() {
+    restScale_ = std::max(1e-3f, std::fabs(transform().localScale().y));
     if (auto* reg = EnamyChoseManager::instance.get()) reg->lisUiChoose.push_back(&gameObject());
     Link();
 }
@@ -74,7 +75,9 @@ bool ChooseEnamy::Figure(FigureShape* out) const {
 }
 
 float ChooseEnamy::BubbleReach(const WorldView& view) const {
-    const float k = std::max(1e-3f, std::fabs(transform().lossyScale().y));
+    const Transform* parent = transform().parent();
+    const float k =
+        restScale_ * (parent ? std::max(1e-3f, std::fabs(parent->lossyScale().y)) : 1.0f);
     return view.DpToWorld(std::max(kBubbleDp, kMinTapDp)) * 0.5f * k * kMaxPulse;
 }
 

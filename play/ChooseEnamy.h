@@ -51,7 +51,8 @@ class ChooseEnamy : public Component {
     static Box2 BubbleArea(const WorldView& view);
     /// The character's figure as drawn; false when it has none on show.
     bool Figure(FigureShape* out) const;
-    /// Half the side of the bubble at its largest pulse, world units.
+    /// Half the side of the bubble at its largest pulse, world units; measured from the
+    /// marker's scale at rest, so a pulse under way does not widen the room kept for it.
     float BubbleReach(const WorldView& view) const;
     /// The bubble's centre now, world units.
     Vec2 BubbleCentre() const;
@@ -66,6 +67,9 @@ class ChooseEnamy : public Component {
     void ShowBadge(GameObject* root, bool shown);
 
   private:
+    /// The marker's own scale before any pulse swells it (read on its first frame).
+    float restScale_ = 1;
+
     void Link();
     /// Sizes the body tap area to the character, places the bubble beside its head and shows
     /// the arrow only with the indicator or the selected image.

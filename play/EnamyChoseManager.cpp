@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/animator.h"
 #include "platform/render.h"
@@ -60,28 +61,47 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
                 spots.push_back(base + Vec2{away * d, d});
                 spots.push_back(base + Vec2{-away * d, d});
             }
+        // Last, lower down beside the body, where a tight frame leaves room above no more.
+        for (int s = 1; s <= std::min(steps, 80); ++s)
+            for (Vec2 base : bases) {
+                float d = step * float(s);
+                float away = base.x < face.x ? -1.0f : 1.0f;
+                spots.push_back(base + Vec2{0, -d});
+                spots.push_back(base + Vec2{away * d, -d});
+            }
         // Clear of everything at its largest pulse if it can be, else at its rest size.
+        auto coverAt = [&](Vec2 c, float clear) {
+            Box2 box = boxAt(c, clear);
+            float cover = 0;
+            for (const Box2& p : placed) cover += p.Intersect(box).area();
+            for (const Box2& k : keepClear) cover += k.Intersect(box).area();
+            return cover;
+        };
         Vec2 best = clamp(b.wish);
         float bestCover = -1, cleared = r;
         for (float clear : {r, b.rest > 0 ? b.rest : r}) {
             bestCover = -1;
+            float bestPulse = -1;
             for (Vec2 spot : spots) {
                 Vec2 c = clamp(spot);
-                Box2 box = boxAt(c, clear);
-                float cover = 0;
-                for (const Box2& p : placed) cover += p.Intersect(box).area();
-                for (const Box2& k : keepClear) cover += k.Intersect(box).area();
-                if (bestCover < 0 || cover < bestCover) {
+                float cover = coverAt(c, clear);
+                // Clear at rest only: of those spots, the one the pulse covers least.
+                float pulse = clear < r && cover <= 0 ? coverAt(c, r) : 0;
+                if (bestCover < 0 || cover < bestCover || (cover <= 0 && pulse < bestPulse)) {
                     best = c;
                     bestCover = cover;
+                    bestPulse = pulse;
                 }
-                if (cover <= 0) break;
+                if (cover <= 0 && pulse <= 0) break;
             }
             cleared = clear;
             if (bestCover <= 0) break;
         }
         out.push_back(best);
-        placed.push_back(boxAt(best, cleared));
+        // The markers pulse one at a time: a bubble at its largest keeps clear of the others
+        // at rest, so two neighbours need not stand a whole pulse apart (which made one jump
+        // away and back as the other's character moved).
+        placed.push_back(boxAt(best, std::min(cleared, b.rest > 0 ? b.rest : r)));
     }
     return out;
 }
@@ -89,16 +109,22 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
 void EnamyChoseManager::LateUpdate() {
     std::vector<ChooseEnamy*> markers;
     std::vector<BubbleWish> wishes;
-    WorldView view = WorldView::Of(engine());
+    std::optional<WorldView> view;
     for (auto& entry : lisUiChoose) {
         if (!entry || !entry->activeInHierarchy()) continue;
         auto* marker = entry->GetComponent<ChooseEnamy>();
         GameObject* root = marker ? marker->Root() : nullptr;
+        // Until its indicator pops in (or once it is picked) a marker shows nothing to lay out;
+        // skipping it spares the opening a walk over every face and icon of the stage.
+        if (!root || !root->activeInHierarchy() ||
+            (!IsShowing(marker->NotSelected()) && !IsShowing(marker->Selected())))
+            continue;
         FigureShape figure;
-        if (!root || !root->activeInHierarchy() || !marker->Figure(&figure)) continue;
+        if (!marker->Figure(&figure)) continue;
+        if (!view) view = WorldView::Of(engine());
         markers.push_back(marker);
-        wishes.push_back({figure.face(), marker->BubbleCentre(), marker->BubbleReach(view),
-                          marker->BubbleReach(view) / ChooseEnamy::kMaxPulse});
+        wishes.push_back({figure.face(), marker->BubbleCentre(), marker->BubbleReach(*view),
+                          marker->BubbleReach(*view) / ChooseEnamy::kMaxPulse});
     }
     if (markers.empty()) return;
     // Every face on the stage and every emotion icon on show stays clear of the bubbles.
@@ -117,7 +143,7 @@ void EnamyChoseManager::LateUpdate() {
                 keepClear.push_back(b);
             }
     }
-    std::vector<Vec2> at = LayOutBubbles(wishes, keepClear, ChooseEnamy::BubbleArea(view));
+    std::vector<Vec2> at = LayOutBubbles(wishes, keepClear, ChooseEnamy::BubbleArea(*view));
     for (size_t i = 0; i < markers.size(); ++i) markers[i]->PlaceBubble(at[i]);
 }
 

@@ -85,6 +85,14 @@ void LevelScriptTable::RegisterComponents(ComponentRegistry& registry) const {
         if (row.addComponent) row.addComponent(registry);
 }
 
+void LevelScriptTable::OnAppStart(std::function<void()> reset) {
+    appResets_.push_back(std::move(reset));
+}
+
+void LevelScriptTable::ResetAppState() const {
+    for (const auto& reset : appResets_) reset();
+}
+
 LevelScriptTable& LevelScripts() {
     static LevelScriptTable* table = [] {
         auto* t = new LevelScriptTable;

@@ -102,7 +102,15 @@ class LevelScriptTable {
     /// Registers the script component of every row.
     void RegisterComponents(ComponentRegistry& registry) const;
 
+    /// Adds a step that puts a script's class-wide state (kept for the whole run of the
+    /// app, across scenes) back as the app starts it.
+    void OnAppStart(std::function<void()> reset);
+    /// Runs every such step: what a fresh start of the app sees (the level report plays each
+    /// level as a fresh start).
+    void ResetAppState() const;
+
   private:
+    std::vector<std::function<void()>> appResets_;
     std::map<std::pair<int, int>, LevelRow> rows_;
     std::map<int, std::vector<int>> variants_;
 };

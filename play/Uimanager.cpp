@@ -49,6 +49,7 @@ void Uimanager::Fields(FieldVisitor& v) {
     v.Field("dieObject", dieObject, kOptional);
     v.Field("callResult", callResult);
     v.Field("timedelay", timedelay);
+    v.Field("noDeathDelay", noDeathDelay);
     v.Field("keyACount", keyACount);
     v.Field("exitDelay", exitDelay);
     v.Field("checkValueLevel", checkValueLevel);
@@ -199,6 +200,7 @@ void Uimanager::OnClickStart() {
     }
     ReplayDirector::Of(engine()).Note(ReplayDirector::InputKind::Play);
     if (auto* m = Managerlv::instance.get()) m->OnPlay();
+    Invoke("OnNoDeath", noDeathDelay, [this] { OnNoDeath(); });
     Show(playBtn.get(), false);
     isChoose = false;
     if (auto* reg = EnamyChoseManager::instance.get()) reg->HideDierhImage();
@@ -307,6 +309,13 @@ void Uimanager::ShowVerdict(bool isTrue) {
     Show(pickLine, true);
     Show(deathLine, true);
     SetImageColor(ChildNamed(panel, "PanelTrue"), isTrue ? kRightPanel : kWrongPanel);
+}
+
+void Uimanager::OnNoDeath() {
+    if (!callResult || dieObject) return;  // a death has scheduled the verdict already
+    callResult = false;
+    log().Info("Uimanager: nobody died");
+    OnResult();
 }
 
 void Uimanager::OnResult() {

@@ -24,9 +24,13 @@ class Uimanager : public Component, public LevelUiLink {
     Ref<GameObject> dieObject;     ///< the first candidate that died (written by characters)
     bool callResult = true;        ///< true until the verdict has been scheduled
     float timedelay = 5;           ///< seconds from the first death to the verdict
-    int keyACount = 10;            ///< keys a win pays; lowered by the hourglass
-    bool exitDelay = false;        ///< set by Play: stops the hourglass
-    int checkValueLevel = 0;       ///< per-scene number read by characters and the camera rig
+    /// Seconds from Play to a "nobody died" verdict when no candidate has died by then, so a
+    /// choreography in which nobody dies still ends the level. Longer than any level's
+    /// choreography plus its `timedelay`; scenes whose play is short may lower it.
+    float noDeathDelay = 60;
+    int keyACount = 10;       ///< keys a win pays; lowered by the hourglass
+    bool exitDelay = false;   ///< set by Play: stops the hourglass
+    int checkValueLevel = 0;  ///< per-scene number read by characters and the camera rig
 
     Ref<GameObject> playBtn;        ///< Play; child 2 is a pointing hint
     Ref<GameObject> notSeleted;     ///< "choose a character first" notice
@@ -74,6 +78,8 @@ class Uimanager : public Component, public LevelUiLink {
     Routine NotChoiseWatchStory();
     /// Compares the pick with the first death and shows the verdict.
     void OnResult();
+    /// Play ran its course without a candidate's death: the verdict comes now, and no pick wins.
+    void OnNoDeath();
     Routine EnResult(bool isTrue);
     Routine EnResultSelectLevel(bool isTrue);
     Routine DelayShowFixOffline(bool isTrue);

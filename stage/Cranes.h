@@ -1,4 +1,8 @@
 // Cranes: the crane of the domino levels; its animator carries the trigger "nha".
+//
+// The release animation behind "nha" (content/animators/crane.json) sends "Release" when the
+// claw opens: every 2D joint in the crane's subtree lets go, so whatever hangs on the hook
+// falls free with the velocity it had.
 #pragma once
 
 #include "platform/engine.h"
@@ -14,6 +18,10 @@ class Cranes : public Component {
     void OnDestroy() override {
         if (instance.get() == this) instance.Reset();
     }
+    void Messages(MessageTable& t) override;
+
+    /// Lets go of the load: disables every 2D joint of the crane and its children.
+    void Release();
 };
 
 }  // namespace pelmora

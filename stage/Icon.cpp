@@ -15,6 +15,31 @@ bool Icon::parked() const {
     return parkedSet_ && transform().position() == parkedAt_;
 }
 
+void Icon::Park() {
+    if (parkedSet_) transform().SetPosition(parkedAt_);
+}
+
+Box2 Icon::ShownBox() const {
+    Box2 out;
+    Transform* kinds = transform().GetChild(0);
+    if (!kinds) return out;
+    for (Transform* kind : kinds->children()) {
+        if (!kind->gameObject().activeSelf()) continue;
+        if (auto* sr = kind->gameObject().GetComponent<SpriteRenderer>()) {
+            Box2 b;
+            sr->Bounds(&b.min, &b.max);
+            out.Add(b.min);
+            out.Add(b.max);
+        }
+        if (Transform* bubble = kind->Find("Bubble")) {
+            // The bubble sits on a world canvas: its rectangle is in world units.
+            Box2 b;
+            if (UiDrawRect(bubble->gameObject(), &b)) out.Add(b.min), out.Add(b.max);
+        }
+    }
+    return out;
+}
+
 void Icon::Start() {
     Loadicon("cuoi");
 }

@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "platform/view_bounds.h"
 #include "seams/CharacterLinks.h"
 
 namespace pelmora {
@@ -47,6 +48,10 @@ class Icon : public Component, public IconLink {
     /// True while the icon still waits at its hidden offset, not yet placed by its owner:
     /// whatever kind it shows is out of sight, not on show.
     bool parked() const;
+    /// Back to the hidden offset it was created at (out of sight, as `parked`).
+    void Park();
+    /// The world box of the kind or bubble on show; empty when nothing shows.
+    Box2 ShownBox() const;
 
   private:
     Vec3 parkedAt_;

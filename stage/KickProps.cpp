@@ -109,21 +109,23 @@ void BallCheckSC5Lv4::OnEnable() {
 }
 
 void BallCheckSC5Lv4::OnTriggerEnter2D(Collider2D& other) {
-    if (!ballUp || other.attachedRigidbody() != ballUp.get()) return;
+    Rigidbody2D* up = ballUp ? ballUp->GetComponent<Rigidbody2D>() : nullptr;
+    if (!up || other.attachedRigidbody() != up) return;
+    Rigidbody2D* down = ballDown ? ballDown->GetComponent<Rigidbody2D>() : nullptr;
     if (isUp) {
-        ballUp->SetVelocity({0, 10});
-        ballUp->SetMass(100);
-        if (ballDown) ballDown->SetMass(1);
+        up->SetVelocity({0, 10});
+        up->SetMass(100);
+        if (down) down->SetMass(1);
         transform().Translate({0, -2, 0});
         isUp = false;
         return;
     }
     int variant = kit::Variant();
     if (variant == 5) {
-        if (ballDown) ballDown->SetVelocity({5, 10});
+        if (down) down->SetVelocity({5, 10});
         if (Playerlv3* p = TrollPlayer(engine(), 4)) p->isMainPlayer = false;
     } else if (variant == 4) {
-        if (ballDown) ballDown->SetVelocity({-5, 10});
+        if (down) down->SetVelocity({-5, 10});
     }
     gameObject().SetActive(false);
 }

@@ -19,6 +19,16 @@ Routine StepMove(Ref<Transform> target, Vec3 delta, int steps, float interval) {
     }
 }
 
+Routine Lunge(Ref<Playerlv3> who, Ref<Playerlv3> at, float gap, int steps, float interval) {
+    if (!who || !at || steps <= 0) co_return;
+    float from = AnimX(who), to = AnimX(at);
+    float end = from < to ? to - gap : to + gap;
+    if ((from < to) != (from < end)) co_return;  // already closer than the gap
+    Routine move = StepMove(Ref<Transform>(&who->transform()), {(end - from) / float(steps), 0, 0},
+                            steps, interval);
+    co_await move;
+}
+
 void Seat(Playerlv3& rider, Transform* vehicle, Vec3 local) {
     EnableComponent<CapsuleCollider2D>(&rider.gameObject(), false);
     if (auto* rb = rider.gameObject().GetComponent<Rigidbody2D>())
@@ -52,6 +62,11 @@ void Say(Playerlv3* player, WordIDs line) {
     if (!player || !player->icon) return;
     if (auto* icon = player->icon->GetComponent<Icon>())
         icon->MakeText(Localization::Of(icon->engine()).Text(line));
+}
+
+void Say(Playerlv3* player, std::string_view text) {
+    if (!player || !player->icon) return;
+    if (auto* icon = player->icon->GetComponent<Icon>()) icon->MakeText(std::string(text));
 }
 
 float PanCameraX(float speed) {

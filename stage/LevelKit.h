@@ -19,6 +19,7 @@
 // children, components); widgets and tweens of the UI; vectors and rotations; hazards.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -136,6 +137,17 @@ float AnimY(const C& character) {
     return t ? t->position().y : 0.0f;
 }
 
+/// World x of child `index` of the character's animator object (its first child is the
+/// body, its second the reference point `poscheck`), units; the animator object's own x when
+/// there is no such child (0 without an animator).
+template <class C>
+float AnimChildX(const C& character, int index) {
+    Transform* t = AnimTransform(character);
+    if (!t) return 0.0f;
+    Transform* c = t->GetChild(index);
+    return (c ? c : t)->position().x;
+}
+
 /// Planar (x, y) distance between two characters' animator objects, units; a large value
 /// when either is missing, so "within d" never holds for a missing character.
 template <class A, class B>
@@ -165,6 +177,12 @@ void SetSpeed(const C& character, float speed) {
     if (Animator* a = Anim(character)) a->speed = speed;
 }
 
+/// Enables (true) or freezes the character's animator.
+template <class C>
+void EnableAnimator(const C& character, bool on) {
+    if (Animator* a = Anim(character)) a->SetEnabled(on);
+}
+
 /// Fires trigger `name` on the character's animator.
 template <class C>
 void Trigger(const C& character, std::string_view name) {
@@ -187,6 +205,20 @@ void TurnBy(const C& character, float yaw) {
 template <class C>
 void SetRotation(const C& character, Vec3 degrees) {
     if (Transform* t = AnimTransform(character)) t->SetLocalEulerAngles(degrees);
+}
+
+/// One frame of a climb up stairs or a wall: lifts the character's animator object by `speed`
+/// (units per second) times the frame time, to world y `topY` at most. Returns true once the
+/// animator stands at `topY` (at once without a character).
+template <class C>
+bool ClimbTo(const C& character, float topY, float speed) {
+    Animator* a = Anim(character);
+    if (!a) return true;
+    Transform& t = a->transform();
+    Vec3 p = t.position();
+    p.y = std::min(topY, p.y + speed * a->time().deltaTime);
+    t.SetPosition(p);
+    return p.y >= topY;
 }
 
 /// Shows icon kind `name` ("cuoi", "0" hides every kind) on the character's icon.
@@ -235,6 +267,11 @@ void EnableComponent(GameObject* object, bool on) {
 /// Stepwise motion: moves `target` by `delta` (world units) `steps` times, waiting
 /// `interval` seconds of game time after each move. Start it as a routine, or await it.
 Routine StepMove(Ref<Transform> target, Vec3 delta, int steps, float interval);
+
+/// A strike that carries `who` to `gap` units short of `at` (along x) in `steps` moves of the
+/// root, `interval` seconds apart, for fight moves that stand on the spot. Nothing when either
+/// is missing or `who` is already that close. Start it as a routine, or await it.
+Routine Lunge(Ref<Playerlv3> who, Ref<Playerlv3> at, float gap, int steps, float interval);
 
 /// Component T of `object`, added when it has none.
 template <class T>
@@ -303,6 +340,8 @@ Routine IconBeats(std::vector<IconBeat> beats);
 
 /// Types the localised line `line` into the speech bubble of the character's icon.
 void Say(Playerlv3* player, WordIDs line);
+/// Types the fixed line `text` into the speech bubble of the character's icon.
+void Say(Playerlv3* player, std::string_view text);
 
 // ---- throws --------------------------------------------------------------------------------
 

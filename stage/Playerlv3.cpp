@@ -8,9 +8,11 @@
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"
 #include "platform/render.h"
+#include "platform/view_bounds.h"
 #include "seams/CharacterLinks.h"
 #include "seams/LevelFlow.h"
 #include "seams/ShellLinks.h"
+#include "stage/Icon.h"
 #include "stage/SoundManager.h"
 #include "state/PelmoraData.h"
 
@@ -76,7 +78,7 @@ void Playerlv3::Fields(FieldVisitor& v) {
     v.Field("than", than);
     v.Field("box", box, kOptional);
     v.Field("poscheck", poscheck);
-    v.Field("rip", rip);
+    v.Field("rip", rip, kOptional);  // crowd extras fall without leaving a grave
     v.Field("matBlue", matBlue);
     v.Field("timecount", timecount);
     v.Field("isfordie", isfordie);
@@ -132,9 +134,27 @@ void Playerlv3::Start() {
 }
 
 void Playerlv3::Update() {
-    if (icon && tagetIcon) icon->transform().SetPosition(tagetIcon->position() + Vec3{0, 0.4f, 0});
+    if (icon && tagetIcon) PlaceIcon();
     if (isMainPlayer && post && tagetPush) post->transform().SetPosition(tagetPush->position());
     if (iskick && post && kickPost) post->transform().SetPosition(kickPost->transform().position());
+}
+
+// The icon floats over the head, but only over a character the camera frames from side to
+// side: over one still off to the side (walking or driving in, waiting beyond the frame) it
+// waits out of sight, and comes along once it fits between the frame's edges, so nobody's
+// feelings pop half cut by the edge of the screen. Cut at the top it still shows.
+void Playerlv3::PlaceIcon() {
+    const Vec3 at = tagetIcon->position() + Vec3{0, 0.4f, 0};
+    icon->transform().SetPosition(at);
+    auto* shown = icon->GetComponent<Icon>();
+    const WorldView view = WorldView::Of(engine());
+    if (!shown || !view.hasCamera) return;
+    // A little inside the edges: the camera and the walk may still move on this frame.
+    constexpr float kInside = 0.15f;
+    const Box2 box = shown->ShownBox();
+    if (!box.empty() && (box.min.x < view.centre.x - view.halfW + kInside ||
+                         box.max.x > view.centre.x + view.halfW - kInside))
+        shown->Park();
 }
 
 void Playerlv3::OnCollisionEnter2D(const Collision2D& collision) {
@@ -244,7 +264,7 @@ void Playerlv3::TurnTowards(GameObject* target) {
 void Playerlv3::OnPush(GameObject* ball) {
     TurnTowards(ball);
     isMainPlayer = true;
-    if (post) post->SetActive(true);
+    ShowPusherAt(tagetPush.get());
     if (amin) amin->SetTrigger("push");
     Invoke("OnDelay", 4, [this] { OnDelay(); });
 }
@@ -253,8 +273,17 @@ void Playerlv3::OnKick(GameObject* obs) {
     TurnTowards(obs);
     isMainPlayer = true;
     iskick = true;
-    if (post) post->SetActive(true);
+    ShowPusherAt(kickPost ? &kickPost->transform() : nullptr);
     if (amin) amin->SetTrigger("kick");
+}
+
+// The pusher waits at the character's middle while hidden; shown there, inside the character's
+// own capsule, it would shove the character away before it reached its point. It is put on
+// its point first.
+void Playerlv3::ShowPusherAt(const Transform* point) {
+    if (!post) return;
+    if (point) post->transform().SetPosition(point->position());
+    post->SetActive(true);
 }
 
 void Playerlv3::OnDelay() {

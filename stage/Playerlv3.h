@@ -219,8 +219,11 @@ class Playerlv3 : public Component, public ChoiceTarget {
     MeshRenderer* BodyMesh() const;
 
   private:
+    void PlaceIcon();
     GameObject* Child(int index) const;
     void TurnTowards(GameObject* target);
+    /// Shows the pusher `post` at `point` (where it stays put when there is none).
+    void ShowPusherAt(const Transform* point);
     void ShowIcon(const char* name);
     void BackToRest(bool takeY);
 };

@@ -55,6 +55,9 @@
 #include "stage/PlayerNogun.h"
 #include "stage/PlayerShoot.h"
 #include "stage/PlayertagetCheckColider.h"
+#include "stage/QuanDanhNhau.h"
+#include "stage/QuanDanhNhauCamGay.h"
+#include "stage/QuanSo.h"
 #include "stage/RobAB.h"
 #include "stage/Rope.h"
 #include "stage/RopeAx.h"
@@ -145,6 +148,9 @@ void RegisterStageComponents(ComponentRegistry& registry) {
     registry.Add<PlayertagetCheckColider>("PlayertagetCheckColider");
     registry.Add<MotoTagett>("MotoTagett");
     registry.Add<BackTaget>("BackTaget");
+    registry.Add<QuanDanhNhau>("QuanDanhNhau");
+    registry.Add<QuanDanhNhauCamGay>("QuanDanhNhauCamGay");
+    registry.Add<QuanSo>("QuanSo");
     registry.Add<Bapbenh>("Bapbenh");
     registry.Add<takePhone>("takePhone");
     registry.Add<MOVE>("MOVE");

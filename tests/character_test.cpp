@@ -15,6 +15,7 @@
 #include "platform/render.h"
 #include "play/Managerlv.h"
 #include "play/Uimanager.h"
+#include "stage/Icon.h"
 #include "stage/Playerlv3.h"
 #include "stage/Zombie.h"
 #include "state/PelmoraData.h"
@@ -243,6 +244,28 @@ TEST_F(CharacterTest, BallKillsOnlyACharacterThatIsNotPushingOrKicking) {
     }
 }
 
+// The pusher is hidden at the character's middle. Shown there it would sit inside his own
+// capsule and shove him away before it reached its point; the ball must take the shove.
+TEST_F(CharacterTest, PushShovesTheBallNotThePusher) {
+    Load(json::array({Character("Boy", 0),
+                      {{"name", "Ball"},
+                       {"tag", "ball"},
+                       {"position", {0.8, -0.1, 0}},
+                       {"components",
+                        {{{"type", "Rigidbody2D"}, {"mass", 1}},
+                         {{"type", "CircleCollider2D"}, {"radius", 0.5}}}}}}));
+    Playerlv3* boy = P("Boy");
+    GameObject* ball = engine->Find("Ball");
+    Run(0.6);  // both at rest (the ball asleep)
+    const float boyX = boy->transform().position().x, ballX = ball->transform().position().x;
+    boy->OnPush(ball);
+    engine->Frame(float(engine->time().fixedDeltaTime));  // a physics step before any Update
+    Run(0.5);
+    EXPECT_NEAR(boy->transform().position().x, boyX, 0.05f);
+    EXPECT_GT(ball->transform().position().x, ballX + 0.1f);
+    EXPECT_TRUE(boy->isfordie) << "the pushed ball does not kill the pusher";
+}
+
 TEST_F(CharacterTest, PoseTablesSetBlendAndHandleTriggers) {
     Load(json::array({Character("Boy", 0)}));
     Playerlv3* boy = P("Boy");
@@ -328,10 +351,17 @@ TEST_F(CharacterTest, RagdollDeathIn2DFlingsTheRagdoll) {
     Load(json::array({Character("Boy", 0)}));
     Playerlv3* boy = P("Boy");
     Run(0.1);
+    const float feet = boy->amin->BonePosition(Bone::LeftFoot).y;
     boy->OnDieFocore2D(6, 4);
     Transform* torso = boy->transform().GetChild(2)->GetChild(0);
     float x0 = torso->position().x;
     EXPECT_FALSE(boy->transform().GetChild(0)->gameObject().activeSelf());
+    // The fallen body takes over where the figure stood: its legs end at the figure's feet,
+    // not inside the floor under them (the drawn shin overhangs its collider a little).
+    Vec2 low, high;
+    auto* shin = boy->transform().Find("Ragdoll2D/LowerLegL");
+    shin->gameObject().GetComponent<SpriteRenderer>()->Bounds(&low, &high);
+    EXPECT_NEAR(low.y, feet, 0.08f);
     Run(0.3);
     EXPECT_GT(torso->position().x - x0, 0.3f) << "the torso drags its limbs along";
 }
@@ -406,6 +436,36 @@ TEST_F(CharacterTest, ZombieStopsAtItsVictimAndEats) {
     EXPECT_FLOAT_EQ(z->amin->GetFloat("Blend"), 3);
     EXPECT_NEAR(z->amin->transform().forward().x, 1, 1e-4) << "turned to yaw 90";
     EXPECT_LE(z->amin->transform().position().x, -1.5f + 0.05f);
+}
+
+}  // namespace
+}  // namespace pelmora
+
+namespace pelmora {
+namespace {
+
+// A character off to the side of the camera keeps its icon out of sight; once it comes into
+// the frame the icon floats over its head again.
+TEST_F(CharacterTest, IconWaitsOutOfSightWhileItsCharacterIsBesideTheFrame) {
+    Load(json::array({Character("Boy", 12),
+                      {{"name", "Main Camera"},
+                       {"tag", "MainCamera"},
+                       {"position", {0, 0, -10}},
+                       {"components", {{{"type", "Camera"}, {"orthographicSize", 5}}}}}}));
+    Playerlv3* boy = P("Boy");
+    boy->CreateIcon();
+    boy->LoadIcon(int(iConLoad::love));
+    Run(0.2);
+    auto* icon = boy->icon->GetComponent<Icon>();
+    EXPECT_TRUE(icon->parked()) << "beside the frame";
+    boy->transform().SetPosition({0, 0, 0});
+    Run(0.1);
+    EXPECT_FALSE(icon->parked());
+    EXPECT_NEAR(boy->icon->transform().position().x, boy->tagetIcon->position().x, 1e-4);
+    // Above the top edge it still shows: only the sides hold it back.
+    boy->transform().SetPosition({0, 5, 0});
+    Run(0.1);
+    EXPECT_FALSE(icon->parked());
 }
 
 }  // namespace

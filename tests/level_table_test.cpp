@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -102,8 +103,8 @@ TEST_F(DummyLevel, ASceneWithoutItsRowIsAContentError) {
         << errors[0];
 }
 
-// With every pick tried, exactly the first death must win; a run that ends before anyone dies
-// has no winner and fails the report.
+// With every pick tried, exactly the first death must win; a run cut off before anyone dies
+// shows no verdict and fails the report.
 TEST_F(DummyLevel, EveryPickTriedWinsOnlyWithTheFirstDeath) {
     WriteScene(5);
     AddRow();
@@ -118,8 +119,13 @@ TEST_F(DummyLevel, EveryPickTriedWinsOnlyWithTheFirstDeath) {
     EXPECT_TRUE(played.ok());
 
     LevelReport idle = Report("all", 0.5);
-    ASSERT_EQ(idle.errors.size(), 1u);
-    EXPECT_NE(idle.errors[0].find("winning picks"), std::string::npos) << idle.errors[0];
+    ASSERT_FALSE(idle.levels.empty());
+    for (const LevelResult& r : idle.levels) {
+        EXPECT_FALSE(r.verdictShown);
+        EXPECT_TRUE(std::any_of(r.errors.begin(), r.errors.end(), [](const std::string& e) {
+            return e.find("no verdict within") != std::string::npos;
+        })) << FormatLevelResult(r, false);
+    }
     EXPECT_FALSE(idle.ok());
 }
 

@@ -1,11 +1,12 @@
 // The level report over every story level scene in the content: each opens its choice,
 // plays, registers a candidate's death and shows the verdict, and two runs with one seed end
-// in the same state bit for bit. Plus what the report cannot see: the order of level 1's two
-// per-frame rules.
+// in the same state bit for bit; likewise every variant of every troll level. Plus what the report
+// cannot see: the order of level 1's two per-frame rules.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "levels/story/Story1.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "platform/physics2d.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora {
@@ -38,10 +40,10 @@ LevelReportOptions Options(uint64_t seed = 1) {
 
 // ---- the report over every story level ------------------------------------------------
 
-// Levels whose staging (camera, floors, layout) still fails the view check: 1 to 9 are being
-// restaged; 12 and 18 have resting figures sunk into the floor, 15 and 18 icons shown over
-// characters off the view. Every other level must pass the check.
-const std::set<int> kLevelsAwaitingStaging = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 18, 19};
+// Levels whose staging (camera, floors, layout) still fails the view check: in 18 the two
+// suitors on the broken ladder slide down through the boardwalk.
+// Every other level must pass the check.
+const std::set<int> kLevelsAwaitingStaging = {18};
 
 class StoryLevelReport : public ::testing::TestWithParam<int> {
   protected:
@@ -94,6 +96,151 @@ INSTANTIATE_TEST_SUITE_P(Content, StoryLevelReport, ::testing::ValuesIn(StoryLev
                              return "StoryLv" + std::to_string(info.param);
                          });
 
+// ---- the report over every domino level -----------------------------------------------
+
+// No choreography: the chain of bodies decides, so it must be a real chain (at least
+// kChainBodies set moving before the first death) and a fair one (a millimetre or a gram
+// more or less keeps the same first death).
+constexpr int kChainBodies = 8;
+constexpr int kJitterRuns = 3;
+
+class DominoLevelReport : public ::testing::TestWithParam<int> {};
+
+TEST_P(DominoLevelReport, ChainDecidesTheFirstDeathFairlyAndRepeatably) {
+    const int level = GetParam();
+    LevelResult r = PlayLevel(Options(), ModChose::domino, level, 0);
+    SCOPED_TRACE(FormatLevelResult(r, false));
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_TRUE(r.view.empty());
+    ASSERT_GE(r.candidates.size(), 2u);
+    EXPECT_LE(r.candidates.size(), 4u);
+    ASSERT_FALSE(r.death.empty()) << "no candidate died";
+    EXPECT_NE(std::find(r.candidates.begin(), r.candidates.end(), r.death), r.candidates.end());
+    ASSERT_TRUE(r.verdictShown);
+    EXPECT_EQ(r.verdict, r.picked == r.death);
+    EXPECT_GE(r.bodiesMoving, kChainBodies);
+
+    LevelResult again = PlayLevel(Options(), ModChose::domino, level, 0);
+    EXPECT_EQ(again.hash, r.hash) << "same seed, different final state";
+
+    LevelReportOptions o = Options();
+    o.mode = ModChose::domino;
+    o.level = level;
+    o.jitter = kJitterRuns;
+    LevelReport jittered = RunLevelReport(o);
+    ASSERT_EQ(jittered.levels.size(), 1u);
+    EXPECT_EQ(jittered.levels[0].jitterRuns, kJitterRuns);
+    EXPECT_EQ(jittered.levels[0].jitterKept, kJitterRuns) << "the first death hangs on a hair";
+}
+
+std::vector<int> DominoLevels() {
+    std::vector<int> levels = ExistingLevels(ContentDir(), ModChose::domino);
+    return levels.empty() ? std::vector<int>{1} : levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, DominoLevelReport, ::testing::ValuesIn(DominoLevels()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
+
+TEST(LevelReport, JitterIsSeededAndSmall) {
+    auto positions = [](uint64_t seed) {
+        AppOptions app;
+        app.contentDir = ContentDir();
+        std::string error;
+        auto engine = CreateEngine(app, &error);
+        EXPECT_TRUE(engine) << error;
+        engine->log().SetEcho(false);
+        GameObject* o = engine->CreateObject("Box");
+        auto* body = o->AddComponent<Rigidbody2D>();
+        body->SetMass(2);
+        JitterBodies(*engine, seed);
+        Vec3 p = o->transform().position();
+        return std::vector<float>{p.x, p.y, body->mass()};
+    };
+    const auto a = positions(7), b = positions(7), c = positions(8);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_LE(std::fabs(a[0]), kJitterMetres);
+    EXPECT_LE(std::fabs(a[1]), kJitterMetres);
+    EXPECT_NEAR(a[2], 2, 2 * kJitterMass);
+    EXPECT_NE(a[2], 2);
+}
+
+// ---- the report over every variant of every troll level -----------------------------
+
+struct TrollRun {
+    int level, variant;
+};
+
+std::vector<TrollRun> TrollRuns() {
+    std::vector<TrollRun> runs;
+    for (int level : ExistingLevels(ContentDir(), ModChose::troll))
+        for (int v : ReportVariants(ModChose::troll, level)) runs.push_back({level, v});
+    return runs.empty() ? std::vector<TrollRun>{{1, 1}} : runs;
+}
+
+const LevelResult& TrollFirstRun(TrollRun run) {
+    static std::map<std::pair<int, int>, LevelResult> runs;
+    auto key = std::make_pair(run.level, run.variant);
+    auto it = runs.find(key);
+    if (it == runs.end())
+        it = runs.emplace(key, PlayLevel(Options(), ModChose::troll, run.level, run.variant)).first;
+    return it->second;
+}
+
+class TrollLevelReport : public ::testing::TestWithParam<TrollRun> {};
+
+TEST_P(TrollLevelReport, OpensChoicePlaysTheVariantAndShowsVerdict) {
+    const LevelResult& r = TrollFirstRun(GetParam());
+    SCOPED_TRACE(FormatLevelResult(r, false));
+    EXPECT_EQ(r.variant, GetParam().variant);
+    EXPECT_TRUE(r.errors.empty());
+    ASSERT_GE(r.candidates.size(), 2u) << "a gamble needs two candidates";
+    ASSERT_TRUE(r.verdictShown);
+    // A variant in which nobody dies still ends, and no pick wins it.
+    if (r.death.empty()) {
+        EXPECT_FALSE(r.verdict);
+    } else {
+        EXPECT_NE(std::find(r.candidates.begin(), r.candidates.end(), r.death), r.candidates.end())
+            << r.death << " is not a candidate";
+        EXPECT_GT(r.deathSeconds, 0);
+        EXPECT_EQ(r.verdict, r.picked == r.death);
+    }
+    EXPECT_TRUE(r.viewChecked);
+    EXPECT_TRUE(r.view.empty());
+}
+
+TEST_P(TrollLevelReport, SameSeedSameFinalState) {
+    const LevelResult& first = TrollFirstRun(GetParam());
+    LevelResult again = PlayLevel(Options(), ModChose::troll, GetParam().level, GetParam().variant);
+    EXPECT_EQ(again.hash, first.hash) << "same seed, different final state";
+    EXPECT_EQ(again.death, first.death);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, TrollLevelReport, ::testing::ValuesIn(TrollRuns()),
+                         [](const ::testing::TestParamInfo<TrollRun>& info) {
+                             return "TrollLv" + std::to_string(info.param.level) + "Variant" +
+                                    std::to_string(info.param.variant);
+                         });
+
+// Every pick of every variant: the winners are exactly the first to die (nobody when nobody
+// dies), and across its variants each troll level kills at least two different characters.
+TEST(LevelReport, EveryTrollPickIsJudgedByTheFirstDeathAndEachLevelIsAGamble) {
+    LevelReportOptions o = Options();
+    o.mode = ModChose::troll;
+    o.pick = "all";
+    LevelReport report = RunLevelReport(o);
+    for (const std::string& e : report.errors) ADD_FAILURE() << e;
+    std::map<int, std::set<std::string>> deaths;
+    for (const LevelResult& r : report.levels) {
+        EXPECT_TRUE(r.ok()) << FormatLevelResult(r, false);
+        if (!r.death.empty()) deaths[r.level].insert(r.death);
+    }
+    for (int level : ExistingLevels(ContentDir(), ModChose::troll))
+        EXPECT_GE(deaths[level].size(), 2u) << "TrollLv" << level << ": the variants are no gamble";
+}
+
 TEST(LevelReport, LevelsOneAndTwoEndAsTheirStoriesTell) {
     struct Case {
         int level;
@@ -112,6 +259,23 @@ TEST(LevelReport, LevelsOneAndTwoEndAsTheirStoriesTell) {
         EXPECT_LE(r.deathSeconds, c.latest);
     }
     EXPECT_EQ(hashes.size(), 2u) << "two different stages must not hash alike";
+}
+
+// The first-play tutorial is held to the same view check as the levels, on a tall and a
+// shorter phone: the hand's pick dies first, in view, and its closing panel follows.
+TEST(LevelReport, TutorialPlaysToItsClosingPanelInView) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{720, 1280}}) {
+        LevelReportOptions o = Options();
+        o.app.screenWidth = w;
+        o.app.screenHeight = h;
+        LevelResult r = PlayTutorial(o);
+        SCOPED_TRACE(FormatLevelResult(r, false));
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.candidates.size(), 2u);
+        EXPECT_EQ(r.death, "PlayerRope");
+        EXPECT_TRUE(r.verdict);
+        EXPECT_TRUE(r.viewChecked);
+    }
 }
 
 TEST(LevelReport, SelectionOfMissingScenes) {
@@ -168,6 +332,10 @@ TEST(LevelReport, CommandLine) {
          0,
          "verdict win"},
         {{{"screen", "wide"}}, 2, ""},
+        {{{"tutorial", ""}, {"content", ContentDir()}},
+         0,
+         "Story_How_Play story level 0 variant 0 candidates [PlayerRope, PlayerGun] picked "
+         "PlayerRope death PlayerRope"},
     };
     // These cases are about the simulation; the view check has its own case below.
     for (Case c : cases) {
@@ -176,17 +344,17 @@ TEST(LevelReport, CommandLine) {
         EXPECT_EQ(LevelsCommand(c.flags, {}, false, out, err), c.status) << out.str() << err.str();
         EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
     }
-    // Level 1's staging is pending (its dancer's resting body sinks into the floor): the view
-    // check fails the command and names level, frame, time, object and rule.
+    // Level 18's staging is pending (suitors slide down through the boardwalk): the view check
+    // fails the command and names level, frame, time, object and rule.
     {
         std::ostringstream out, err;
-        EXPECT_EQ(LevelsCommand({{"mode", "story"}, {"level", "1"}, {"content", ContentDir()}}, {},
+        EXPECT_EQ(LevelsCommand({{"mode", "story"}, {"level", "18"}, {"content", ContentDir()}}, {},
                                 false, out, err),
                   1);
-        EXPECT_NE(out.str().find("view: StoryLv1 frame "), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("view: StoryLv18 frame "), std::string::npos) << out.str();
         EXPECT_TRUE(std::regex_search(
             out.str(),
-            std::regex(R"(view: StoryLv1 frame \d+ \([0-9.]+ s\): '[^']+': .+ \[[a-z-]+\])")))
+            std::regex(R"(view: StoryLv18 frame \d+ \([0-9.]+ s\): '[^']+': .+ \[[a-z-]+\])")))
             << out.str();
     }
     std::ostringstream out, err;

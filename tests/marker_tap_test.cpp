@@ -153,14 +153,14 @@ TEST_F(MarkerTap, NumberedMarkersTellCandidatesApartByNumberAndShape) {
 }
 
 // The layout over all bubbles: two candidates side by side whose own spots would collide,
-// an icon in the way, and a screen edge.
+// an icon in the way, a screen edge, and a tight frame with room left only beside the body.
 TEST(BubbleLayout, BubblesStayClearOfEachOtherFacesIconsAndEdges) {
-    const Box2 area{{-5, -5}, {5, 3}};
     auto box = [](Vec2 c, float r) { return Box2{c - Vec2{r, r}, c + Vec2{r, r}}; };
     struct Case {
         const char* name;
         std::vector<BubbleWish> bubbles;
         std::vector<Box2> keepClear;
+        Box2 area{{-5, -5}, {5, 3}};
     };
     const Box2 faceA{{-0.3f, 0.7f}, {0.3f, 1.3f}}, faceB{{0.9f, 0.7f}, {1.5f, 1.3f}};
     const std::vector<Case> cases = {
@@ -173,17 +173,24 @@ TEST(BubbleLayout, BubblesStayClearOfEachOtherFacesIconsAndEdges) {
         {"face at the corner",
          {{{{-4.9f, 2.3f}, {-4.3f, 2.9f}}, {-5.5f, 2.9f}, 0.5f, 0.25f}},
          {{{-4.9f, 2.3f}, {-4.3f, 2.9f}}}},
+        {"tight frame, icons either side of the head",
+         {{faceA, {-0.9f, 1.1f}, 0.5f, 0.25f}},
+         {faceA, box({-0.9f, 1.1f}, 0.3f), box({0.9f, 1.1f}, 0.3f)},
+         {{-2, -3}, {2, 1.6f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const Box2& area = c.area;
         std::vector<Vec2> at = LayOutBubbles(c.bubbles, c.keepClear, area);
         ASSERT_EQ(at.size(), c.bubbles.size());
         for (size_t i = 0; i < at.size(); ++i) {
             Box2 mine = box(at[i], c.bubbles[i].reach);
             EXPECT_TRUE(area.Holds(mine));
             for (const Box2& k : c.keepClear) EXPECT_FALSE(mine.Overlaps(k));
+            // The markers pulse one at a time: at its largest a bubble is clear of the others
+            // at rest.
             for (size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(mine.Overlaps(box(at[j], c.bubbles[j].reach)));
+                EXPECT_FALSE(mine.Overlaps(box(at[j], c.bubbles[j].rest)));
             // Still beside its own face: within a few bubbles of it.
             EXPECT_LT(Distance(at[i], c.bubbles[i].face.centre()), 6 * c.bubbles[i].reach);
         }

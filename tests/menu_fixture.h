@@ -36,6 +36,9 @@ class MenuTest : public ::testing::Test {
         ResetClassWide();
         std::filesystem::remove_all(root);
     }
+    /// The content the app starts with: the game's own unless a test swaps it before Launch.
+    std::string contentDir = std::string(PELMORA_SOURCE_DIR) + "/content";
+
     static void ResetClassWide() {
         PelmoraData::mod = ModChose::story;
         PelmoraData::isSelect = false;
@@ -47,7 +50,7 @@ class MenuTest : public ::testing::Test {
         engine.reset();
         ResetClassWide();
         AppOptions o;
-        o.contentDir = std::string(PELMORA_SOURCE_DIR) + "/content";
+        o.contentDir = contentDir;
         o.dataDir = root;
         o.settings = std::move(settings);
         std::string error;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -34,9 +35,16 @@ wait 5
 // Regression: Next after level 6 used to take 5 keys, log the missing scene, stay on the level
 // and drop the name; every retry cost another 5 keys and another name.
 TEST(MenuFlowSim, NextPastAMissingSceneChargesOnceAndOffersTheNextExistingLevel) {
+    // A story level of the list whose scene the content does not have (yet).
+    std::string missing;
+    for (int n = 60; n >= 1 && missing.empty(); --n)
+        if (!std::filesystem::exists(std::string(PELMORA_SOURCE_DIR) + "/content/scenes/StoryLv" +
+                                     std::to_string(n) + ".json"))
+            missing = "StoryLv" + std::to_string(n);
+    ASSERT_FALSE(missing.empty()) << "every story scene exists";
     TempDir data;
     data.Write("SaveData/StoryLv.txt",
-               R"({"dataLiveStory":["StoryLv6","StoryLv30","StoryLv9","StoryLv2"]})");
+               R"({"dataLiveStory":["StoryLv6",")" + missing + R"(","StoryLv9","StoryLv2"]})");
     std::string script = data.Write("next.script", std::string(kWinLevel6) + R"(prefs
 tap Next
 until scene StoryLv9 max 10
@@ -48,8 +56,8 @@ prefs
     ASSERT_EQ(r.status, 1) << r.out;
     std::string errors = ErrorLines(r.out);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_NE(errors.find("error: PelmoraData: scene 'StoryLv30' does not exist "
-                          "(content/scenes/StoryLv30.json); skipped in the play order"),
+    EXPECT_NE(errors.find("error: PelmoraData: scene '" + missing + "' does not exist " +
+                          "(content/scenes/" + missing + ".json); skipped in the play order"),
               std::string::npos)
         << errors;
     auto listings = PrefsListings(r.out);

@@ -108,9 +108,17 @@ TEST_F(MainMenu, SetModeCodesChooseStoryDominoAndTroll) {
     EXPECT_EQ(Menu()->isMode, ModChose::story) << "an unknown code keeps the mode";
 }
 
-// The content has no troll scene yet: Play in troll mode starts nothing, takes nothing from
-// the troll order, and tells the player on the menu instead of a silent dead tap.
+// No troll scene of the catalogue's list can be loaded (here: a catalogue of no troll
+// levels): Play in troll mode starts nothing, takes nothing from the troll order, and tells the
+// player on the menu instead of a silent dead tap.
 TEST_F(MainMenu, TrollPlayWithNoTrollSceneShowsANoticeAndKeepsTheOrder) {
+    // The game's content without its troll level scenes.
+    contentDir = root + "/content-without-troll";
+    std::filesystem::copy(std::string(PELMORA_SOURCE_DIR) + "/content", contentDir,
+                          std::filesystem::copy_options::recursive);
+    for (auto& f : std::filesystem::directory_iterator(contentDir + "/scenes"))
+        if (f.path().filename().string().rfind("TrollLv", 0) == 0) std::filesystem::remove(f);
+    Launch();
     Boot();
     Run(2.5);
     prefs().SetInt("first_open", 1);
@@ -118,6 +126,8 @@ TEST_F(MainMenu, TrollPlayWithNoTrollSceneShowsANoticeAndKeepsTheOrder) {
     prefs().SetInt("COIN", 12);
     LoadNow("Main");
     Run(0.1);
+    ASSERT_TRUE(PelmoraData::instance);
+    PelmoraData::instance->countStoryLevelTroll = 0;
     std::string before = engine->data().ReadText("/SaveData/TrollLv.txt").value_or("");
     ASSERT_FALSE(before.empty());
     ASSERT_TRUE(Tap("Canvas/Lucky"));

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "apps/common/script_runner.h"
+#include "locale/Localization.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
 #include "play_fixture.h"
@@ -119,6 +120,32 @@ TEST_F(PlayTest, TheFallingBallKillsThePickAndTheVerdictComesOnceTimedelayLater)
     Run(0.3);
     ASSERT_TRUE(ui().verdictShown());
     EXPECT_TRUE(ui().lastVerdict());
+    Run(6);
+    int verdicts = 0;
+    for (auto& l : engine->log().Lines())
+        verdicts += l.text.find("Uimanager: verdict") != std::string::npos;
+    EXPECT_EQ(verdicts, 1);
+}
+
+TEST_F(PlayTest, APlayInWhichNobodyDiesEndsInANobodyDiedVerdictThatNoPickWins) {
+    LoadLevel();
+    Run(0.1);
+    OpenChoice();
+    Tap("MarkerBoy");
+    script().ball = nullptr;  // Play drops nothing: nobody can die
+    ui().noDeathDelay = 12;
+    Tap("Play");
+    Run(11.9);
+    EXPECT_FALSE(ui().verdictShown());
+    Run(0.2);
+    ASSERT_TRUE(ui().verdictShown());
+    EXPECT_FALSE(ui().lastVerdict());
+    EXPECT_FALSE(ui().dieObject);
+    Localization& texts = Localization::Of(*engine);
+    EXPECT_EQ(LabelText(Obj("LevelUI/ResultPanel/FirstToDie")),
+              texts.Text(WordIDs::UI_LEVEL_FirstToDie) + texts.Text(WordIDs::UI_LEVEL_Nobody));
+    // A death after the verdict schedules no second one.
+    Obj("Girl")->GetComponent<TestCharacter>()->Ondie();
     Run(6);
     int verdicts = 0;
     for (auto& l : engine->log().Lines())

@@ -170,6 +170,57 @@ TEST_F(AuthoringTest, RepeatedEntryMakesNumberedStepwiseCopies) {
     EXPECT_NE(err.find("field 'repeat'"), std::string::npos) << err;
 }
 
+TEST_F(AuthoringTest, SceneOnABaseTakesItsObjectsWithOverridesAndAdditions) {
+    std::string err;
+    ASSERT_TRUE(Load("StageVariant", &err)) << err;
+    // The base's objects and marker first, then the scene's own candidate with its marker.
+    EXPECT_EQ(RootNames(), (std::vector<std::string>{"Beam", "Boy", "Crane", "MarkerBoy", "Girl",
+                                                     "MarkerGirl"}));
+    EXPECT_EQ(engine.activeSceneName(), "StageVariant");
+    // A field override keeps the component's other fields and references.
+    EXPECT_EQ(ProbeAt("Beam")->count, 2);
+    EXPECT_EQ(ProbeAt("Beam")->label, "beam");
+    EXPECT_EQ(ProbeAt("Beam")->target.get(), At("Boy"));
+    // A child gets a new place and an added component that points at an added object.
+    EXPECT_EQ(At("Beam/Tip")->transform().localPosition(), (Vec3{3, 0, 0}));
+    ASSERT_NE(ProbeAt("Beam/Tip"), nullptr);
+    EXPECT_EQ(ProbeAt("Beam/Tip")->target.get(), At("Girl"));
+    // Paths reach into a template copy of the base.
+    EXPECT_FALSE(At("Crane/Boom/Arm/Hand")->activeSelf());
+    EXPECT_EQ(ProbeAt("MarkerGirl")->target.get(), At("Girl"));
+
+    // A base may stand on a base; each layer's overrides stay.
+    ASSERT_TRUE(Load("StageVariantAgain", &err)) << err;
+    EXPECT_EQ(At("Beam")->transform().position(), (Vec3{0, 2, 0}));
+    EXPECT_EQ(ProbeAt("Beam")->count, 2);
+    ASSERT_TRUE(Load("Stage", &err)) << err;
+    EXPECT_EQ(ProbeAt("Beam")->count, 1) << "building on a base must not change it";
+}
+
+TEST_F(AuthoringTest, SceneBaseFaultsAreContentErrorsOfTheNamingFile) {
+    struct Case {
+        const char* scene;
+        const char* message;
+    } cases[] = {
+        {R"({"name":"T","base":"Nope"})",
+         "scenes/T.json: base scene 'Nope' cannot be loaded: content/scenes/Nope.json"},
+        {R"({"name":"T","base":"LoopA"})",
+         "content/scenes/LoopB.json: base scene 'LoopA' leads back to itself "
+         "(T -> LoopA -> LoopB -> LoopA)"},
+        {R"({"name":"T","base":"Stage","overrides":{"Beam/Nail":{"active":false}}})",
+         "object 'Beam/Nail', field 'overrides': no object at this path in the base scene"},
+        {R"({"name":"T","base":"Stage","overrides":{"Beam":{"components":[{"type":"Probe","cont":1}]}}})",
+         "field 'Probe.cont'"},
+        {R"({"name":"T","objects":[],"overrides":{"Beam":{}}})", "this one has no \"base\""},
+        {R"({"name":"T","base":7})", "\"base\" names a scene"},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_FALSE(LoadText(c.scene, &err)) << c.scene;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.scene << ": " << err;
+    }
+}
+
 TEST(ColourParse, HexAndListForms) {
     struct Case {
         nlohmann::json value;

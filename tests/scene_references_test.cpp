@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "apps/common/app.h"
@@ -60,6 +61,12 @@ class ReferenceWalker {
     void Objects(const json& list, const json::json_pointer& at, const std::string& parent) {
         if (!list.is_array()) return;
         for (size_t i = 0; i < list.size(); ++i) Object(list[i], at / i, parent);
+    }
+
+    /// A scene's "overrides" of its base: patches by object path.
+    void Overrides(const json& overrides, const json::json_pointer& at) {
+        if (!overrides.is_object()) return;
+        for (auto& [path, patch] : overrides.items()) Patch(patch, at / path, path);
     }
 
   private:
@@ -109,6 +116,7 @@ class ReferenceWalker {
 struct LevelScene {
     std::string name;  // "StoryLv5"
     int level;         // 0: the tutorial, run as a plain scene
+    std::string mode = "story";
 };
 
 void PrintTo(const LevelScene& scene, std::ostream* os) {
@@ -120,8 +128,12 @@ std::vector<LevelScene> LevelScenes() {
     for (auto& e : fs::directory_iterator(SourceContent() + "/scenes")) {
         std::string stem = e.path().stem().string();
         if (stem.rfind("StoryLv", 0) == 0) out.push_back({stem, std::stoi(stem.substr(7))});
+        if (stem.rfind("TrollLv", 0) == 0)
+            out.push_back({stem, std::stoi(stem.substr(7)), "troll"});
     }
-    std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.level < b.level; });
+    std::sort(out.begin(), out.end(), [](auto& a, auto& b) {
+        return std::tie(a.mode, a.level) < std::tie(b.mode, b.level);
+    });
     out.push_back({"Story_How_Play", 0});
     return out;
 }
@@ -151,8 +163,8 @@ class ContentCopy {
 SimResult PlayScene(const ContentCopy& content, const LevelScene& scene) {
     std::string args = "--content '" + content.dir() + "'";
     if (scene.level > 0)
-        return testing::RunSimWithin(
-            60, "levels --mode story --level " + std::to_string(scene.level) + " " + args);
+        return testing::RunSimWithin(60, "levels --mode " + scene.mode + " --level " +
+                                             std::to_string(scene.level) + " " + args);
     return testing::RunSimWithin(60, "run " + scene.name + " --seconds 30 " + args);
 }
 
@@ -170,6 +182,12 @@ TEST_P(SceneReferences, EachEmptiedReferenceIsReportedAndTheLevelStillEnds) {
     const json original = ReadJson(SourceContent() + "/scenes/" + scene.name + ".json");
     ReferenceWalker walker(engine->registry());
     walker.Objects(original["objects"], json::json_pointer("/objects"), "");
+    if (original.contains("base")) {
+        walker.Overrides(original["overrides"], json::json_pointer("/overrides"));
+        if (walker.found.empty())
+            GTEST_SKIP() << scene.name << " sets no reference of its own; its base scene's are "
+                         << "tested with the base";
+    }
     ASSERT_FALSE(walker.found.empty()) << scene.name << " sets no reference";
 
     ContentCopy content(scene.name);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -243,31 +244,59 @@ int Differing(const Bitmap& a, const Bitmap& b) {
 }
 
 // A finger on a marker's bubble or on a character's body picks that character: level 1 at
-// 540x960, the slipper's "?" bubble beside its head on the left, the dancer's body on the right.
+// 540x960, the slipper's "?" bubble and the dancer's body where the window draws them (the
+// script's `figures` lines tell; the bubble must stay put while the markers pulse).
 // The dancer dies first, so the bubble pick loses and the body pick wins.
 TEST_F(WindowTest, TapOnMarkerBubbleOrBodyPicksThatCharacter) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    struct Case {
-        const char* what;
-        int x, y;  // engine screen pixels, bottom-left origin
-        const char* verdict;
-    };
-    for (Case c : {Case{"bubble of playerSlip", 115, 313, "Uimanager: verdict false"},
-                   Case{"body of playerDance", 505, 380, "Uimanager: verdict true"}}) {
-        SCOPED_TRACE(c.what);
-        fs::path dir =
-            fs::temp_directory_path() / ("pelmora-window-tapat" + std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() / ("pelmora-window-tapat" + std::to_string(getpid()));
+    auto run = [&](const std::string& script) {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        std::ofstream(dir / "tap.txt") << "until active LevelUI/StartText max 40\n"
-                                       << "tap-at " << c.x << " " << c.y << "\n"
-                                       << "tap LevelUI/Play\n"
-                                          "until verdict max 40\n";
+        std::ofstream(dir / "tap.txt") << "until active LevelUI/StartText max 40\n" << script;
         CommandResult r =
             RunCommand(kXvfbRun + "'" + WindowBinary() +
                        "' --mute --screen 540x960 --scene StoryLv1 --data-dir '" + dir.string() +
                        "' --script '" + (dir / "tap.txt").string() + "'");
         fs::remove_all(dir);
+        return r;
+    };
+    // Where the slipper's bubble is drawn, over the first second and a half of the choice.
+    CommandResult shown = run("figures\nwait 0.5\nfigures\nwait 0.5\nfigures\nwait 0.5\nfigures\n");
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    // "bubble NAME X0 Y0 X1 Y1" and "figure NAME X0 Y0 X1 Y1 ...", one listing per figures line.
+    std::vector<std::array<int, 4>> bubbles, dancer;
+    std::istringstream lines(shown.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream w(line);
+        std::string word, name;
+        std::array<int, 4> b{};
+        if (!(w >> word >> name >> b[0] >> b[1] >> b[2] >> b[3])) continue;
+        if (word == "bubble" && name == "playerSlip") bubbles.push_back(b);
+        if (word == "figure" && name == "playerDance") dancer.push_back(b);
+    }
+    ASSERT_EQ(bubbles.size(), 4u) << shown.output;
+    ASSERT_EQ(dancer.size(), 4u) << shown.output;
+    auto centre = [](const std::array<int, 4>& b) {
+        return std::pair{(b[0] + b[2]) / 2, (b[1] + b[3]) / 2};
+    };
+    for (const auto& b : bubbles) {
+        EXPECT_NEAR(centre(b).first, centre(bubbles[0]).first, 8) << "the bubble jumps about";
+        EXPECT_NEAR(centre(b).second, centre(bubbles[0]).second, 8) << "the bubble jumps about";
+    }
+    // The taps come one second into the choice, where the third listing was taken.
+    const auto [bx, by] = centre(bubbles[2]);
+    const auto [dx, dy] = centre(dancer[2]);
+    struct Case {
+        const char* what;
+        int x, y;  // engine screen pixels, bottom-left origin
+        const char* verdict;
+    };
+    for (Case c : {Case{"bubble of playerSlip", bx, by, "Uimanager: verdict false"},
+                   Case{"body of playerDance", dx, dy, "Uimanager: verdict true"}}) {
+        SCOPED_TRACE(c.what);
+        CommandResult r = run("wait 1\ntap-at " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                              "\ntap LevelUI/Play\nuntil verdict max 40\n");
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find(c.verdict), std::string::npos) << r.output;
     }
@@ -526,10 +555,13 @@ TEST_F(WindowTest, CandidatesAndTheDyingAreDrawnWhereTheViewCheckMeasures) {
     struct Case {
         const char* scene;
         const char* choose;  // script lines from the choice shot to the death
+        const char* after;   // script lines from the death to its shot
     };
     const Case cases[] = {
-        {"Story_How_Play", "tap MarkerRope\nwait 0.2\ntap HowToPlay/PlayPanel/Play\n"},
-        {"StoryLv11", "pick enamyMain\ntap LevelUI/Play\n"},
+        {"Story_How_Play", "tap MarkerRope\nwait 0.2\ntap HowToPlay/PlayPanel/Play\n", ""},
+        // The girl dies in the bomb's blast: shot once its flash has died down.
+        {"StoryLv2", "pick playerGirl\ntap LevelUI/Play\n", "wait 0.8\n"},
+        {"StoryLv11", "pick enamyMain\ntap LevelUI/Play\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -544,7 +576,8 @@ TEST_F(WindowTest, CandidatesAndTheDyingAreDrawnWhereTheViewCheckMeasures) {
             << (tutorial ? "until active HowToPlay/HandCharacter max 40\n"
                          : "until active LevelUI/StartText max 40\n")
             << "figures\nscreenshot " << choiceShot << "\n"
-            << c.choose << "until death max 40\nfigures\nscreenshot " << deathShot << "\n";
+            << c.choose << "until death max 40\n"
+            << c.after << "figures\nscreenshot " << deathShot << "\n";
         CommandResult r = RunCommand(
             kXvfbRun + "'" + WindowBinary() + "' --mute --screen 540x960 --scene " + c.scene +
             " --data-dir '" + dir.string() + "' --script '" + (dir / "shots.txt").string() + "'");

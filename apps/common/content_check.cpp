@@ -46,6 +46,8 @@ void CheckLevelRow(const std::string& name, const std::vector<GameObject*>& buil
             return;
         }
         if (row->script.empty()) return;
+        // A domino scene may leave its script out: its Managerlv adds one.
+        if (mode == ModChose::domino) return;
         bool found = false;
         for (GameObject* g : built)
             if (g && HoldsComponent(*g, row->script)) found = true;

@@ -15,8 +15,8 @@ constexpr size_t kWidth = 100;
 
 // Keys the loader reads, in reading order; other keys go between the two groups, as written.
 const std::vector<std::string> kLeading = {
-    "name",   "type",         "template",   "parts",    "note",     "tag",   "active", "enabled",
-    "choice", "choiceOffset", "choiceName", "position", "rotation", "scale", "repeat"};
+    "name",    "base",   "type",         "template",   "parts",    "note",     "tag",   "active",
+    "enabled", "choice", "choiceOffset", "choiceName", "position", "rotation", "scale", "repeat"};
 const std::vector<std::string> kTrailing = {"components", "children", "overrides", "objects"};
 
 std::vector<std::string> OrderedKeys(const ordered_json& object) {

@@ -3,9 +3,9 @@
 //
 // The layout: 2-space indent; a list of numbers always on one line; any other list or object
 // on one line when it holds no object below a list and fits in 100 columns; keys in the order
-// the scene loader reads them (name, type, template, parts, note, tag, active, enabled, choice,
-// choiceOffset, position, rotation, scale, repeat, then the rest as written, then components,
-// children, overrides, objects). Values are never changed.
+// the scene loader reads them (name, base, type, template, parts, note, tag, active, enabled,
+// choice, choiceOffset, choiceName, position, rotation, scale, repeat, then the rest as
+// written, then components, children, overrides, objects). Values are never changed.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -11,12 +11,14 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "apps/common/script_runner.h"
 #include "apps/common/view_check.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 #include "platform/ui.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
@@ -24,6 +26,7 @@
 #include "play/Managerlv.h"
 #include "play/ReplayDirector.h"
 #include "play/Uimanager.h"
+#include "stage/Playerlv3.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora {
@@ -157,6 +160,44 @@ void FindNonFinite(const GameObject& object, std::vector<std::string>& errors) {
     for (int i = 0; i < t.childCount(); ++i) FindNonFinite(t.GetChild(i)->gameObject(), errors);
 }
 
+// The bodies of the chain: active dynamic 2D bodies that belong to no character.
+std::vector<Rigidbody2D*> ChainBodies(const Engine& engine) {
+    std::vector<Rigidbody2D*> out;
+    for (Rigidbody2D* body : engine.FindObjectsOfType<Rigidbody2D>())
+        if (body->bodyType() == RigidbodyType2D::Dynamic && body->simulated() &&
+            !body->gameObject().GetComponentInParent<Playerlv3>())
+            out.push_back(body);
+    return out;
+}
+
+// Which chain bodies have left their pose at Play.
+struct MotionCount {
+    struct Start {
+        Ref<Rigidbody2D> body;
+        Vec2 position;
+        float angle = 0;
+        bool moved = false;
+    };
+    std::vector<Start> starts;
+
+    explicit MotionCount(const Engine& engine) {
+        for (Rigidbody2D* b : ChainBodies(engine))
+            starts.push_back({b, b->position(), b->rotation()});
+    }
+    void Frame() {
+        for (Start& s : starts) {
+            if (s.moved || !s.body) continue;
+            Vec2 d = s.body->position() - s.position;
+            s.moved = std::sqrt(d.x * d.x + d.y * d.y) > kMovedMetres ||
+                      std::fabs(s.body->rotation() - s.angle) > kMovedDegrees;
+        }
+    }
+    int moved() const {
+        return int(
+            std::count_if(starts.begin(), starts.end(), [](const Start& s) { return s.moved; }));
+    }
+};
+
 int ParseInt(const std::string& text, bool* ok) {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
@@ -220,20 +261,29 @@ std::string HashText(uint64_t h) {
     return text;
 }
 
-LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
-                      const std::string& pick, double* gameSeconds) {
-    LevelResult r;
-    r.scene = LevelSceneName(mode, level);
-    r.mode = mode;
-    r.level = level;
+void JitterBodies(Engine& engine, uint64_t seed) {
+    Random random(seed);
+    for (Rigidbody2D* body : engine.FindObjectsOfType<Rigidbody2D>()) {
+        if (body->bodyType() != RigidbodyType2D::Dynamic) continue;
+        Transform& t = body->transform();
+        Vec3 p = t.position();
+        p.x += random.Range(-kJitterMetres, kJitterMetres);
+        p.y += random.Range(-kJitterMetres, kJitterMetres);
+        t.SetPosition(p);
+        body->SetMass(body->mass() * (1 + random.Range(-kJitterMass, kJitterMass)));
+    }
+}
 
-    TempFolder data;
+// A fresh engine with the boot flow's catalogue, the mode set and `r.scene` loaded; nullptr
+// (the reason in `r.errors`) when any of it fails.
+std::unique_ptr<Engine> StartRun(const LevelReportOptions& options, ModChose mode, TempFolder& data,
+                                 LevelResult& r) {
     AppOptions app = options.app;
     if (app.dataDir.empty()) {
         // Never fall back to the player's own data folder.
         if (data.path.empty()) {
             r.errors.push_back("report: " + r.scene + ": no temporary data folder could be made");
-            return r;
+            return nullptr;
         }
         app.dataDir = data.path;
         app.throwawayData = true;
@@ -242,26 +292,75 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
     std::unique_ptr<Engine> engine = CreateEngine(app, &error);
     if (!engine) {
         r.errors.push_back("report: " + error);
-        return r;
+        return nullptr;
     }
     engine->log().SetEcho(false);
     engine->log().SetTimeStamps(true);
-    auto failed = [&](const std::string& what) {
-        r.errors.push_back("report: " + r.scene + ": " + what);
-    };
 
     // The boot flow's catalogue, kept across the scene load, and the mode it hands out.
     if (GameObject* catalogue = engine->Template("catalogue", &error))
         engine->Instantiate(*catalogue);
     else
-        failed(error);
+        r.errors.push_back("report: " + r.scene + ": " + error);
     PelmoraData::mod = mode;
     PelmoraData::isSelect = false;
+    LevelScripts().ResetAppState();  // each run is a fresh start of the app
 
     if (!engine->LoadSceneNow(r.scene, &error)) {
-        failed(error);
-        return r;
+        r.errors.push_back("report: " + r.scene + ": " + error);
+        return nullptr;
     }
+    return engine;
+}
+
+// What every run reports at its end: the view check, the game time, the final state's hash,
+// a save that never reached the disk, error lines and values gone non-finite.
+void FinishRun(const LevelReportOptions& options, Engine& engine, const ViewCheck& view,
+               LevelResult& r, double* gameSeconds) {
+    r.viewChecked = options.viewCheck;
+    r.view = view.failures();
+    if (gameSeconds) *gameSeconds += engine.time().time;
+    r.hash = SceneStateHash(engine);
+    // Watching again ends at the verdict's frame without the result panel, so it is the stage
+    // (every object outside the screen canvases) that must match.
+    if (options.replay && r.verdictShown && r.scene != kTutorialScene) {
+        const uint64_t stage = StageStateHash(engine);
+        ReplayDirector& replay = ReplayDirector::Of(engine);
+        std::string why;
+        if (!replay.Start(&why)) {
+            r.errors.push_back("report: " + r.scene + ": watch again: " + why);
+        } else {
+            replay.SkipToVerdict();
+            r.replayHash = StageStateHash(engine);
+            replay.Stop();
+            if (r.replayHash != stage)
+                r.errors.push_back("report: " + r.scene +
+                                   ": watching again ended in another state than the run (" +
+                                   HashText(r.replayHash) + " for " + HashText(stage) + ")");
+        }
+    }
+    // The level's progress must reach the disk: a save that failed and never recovered fails
+    // the report even if nothing else went wrong.
+    if (std::string saveError; !engine.prefs().Flush(&saveError))
+        r.errors.push_back("report: " + r.scene + ": progress could not be saved: " + saveError);
+    for (const LogLine& line : engine.log().Errors()) r.errors.push_back(line.text);
+    for (GameObject* root : engine.roots()) FindNonFinite(*root, r.errors);
+}
+
+LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
+                      const std::string& pick, double* gameSeconds, uint64_t jitterSeed) {
+    LevelResult r;
+    r.scene = LevelSceneName(mode, level);
+    r.mode = mode;
+    r.level = level;
+
+    TempFolder data;
+    std::unique_ptr<Engine> engine = StartRun(options, mode, data, r);
+    if (!engine) return r;
+    if (jitterSeed != 0) JitterBodies(*engine, jitterSeed);
+    auto failed = [&](const std::string& what) {
+        r.errors.push_back("report: " + r.scene + ": " + what);
+    };
     if (Managerlv* manager = Managerlv::instance.get()) {
         if (variant != 0) manager->scriptsts = variant;
         r.variant = manager->scriptsts;
@@ -307,8 +406,11 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
         ui->OnClickStart();
 
         const double play = engine->time().time;
+        std::optional<MotionCount> motion;
+        if (mode == ModChose::domino) motion.emplace(*engine);
         while (engine->time().time - play < options.maxSeconds) {
             step();
+            if (motion && r.death.empty()) motion->Frame();
             ui = Uimanager::instance.get();
             if (!ui) {
                 failed("the level UI went away");
@@ -325,38 +427,83 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
                 break;
             }
         }
+        if (motion) r.bodiesMoving = motion->moved();
         if (!r.verdictShown)
             failed(std::string("no verdict within ") + std::to_string(int(options.maxSeconds)) +
                    " s of Play" + (r.death.empty() ? " (no candidate died)" : ""));
     }
 
-    r.viewChecked = options.viewCheck;
-    r.view = view.failures();
-    if (gameSeconds) *gameSeconds += engine->time().time;
-    r.hash = SceneStateHash(*engine);
-    // Watching again ends at the verdict's frame without the result panel, so it is the stage
-    // (every object outside the screen canvases) that must match.
-    if (options.replay && r.verdictShown) {
-        const uint64_t stage = StageStateHash(*engine);
-        ReplayDirector& replay = ReplayDirector::Of(*engine);
-        std::string why;
-        if (!replay.Start(&why)) {
-            failed("watch again: " + why);
-        } else {
-            replay.SkipToVerdict();
-            r.replayHash = StageStateHash(*engine);
-            replay.Stop();
-            if (r.replayHash != stage)
-                failed("watching again ended in another state than the run (" +
-                       HashText(r.replayHash) + " for " + HashText(stage) + ")");
-        }
+    FinishRun(options, *engine, view, r, gameSeconds);
+    return r;
+}
+
+LevelResult PlayTutorial(const LevelReportOptions& options, double* gameSeconds) {
+    LevelResult r;
+    r.scene = kTutorialScene;
+    TempFolder data;
+    std::unique_ptr<Engine> engine = StartRun(options, ModChose::story, data, r);
+    if (!engine) return r;
+    auto failed = [&](const std::string& what) {
+        r.errors.push_back("report: " + r.scene + ": " + what);
+    };
+    auto shown = [&](const char* path) {
+        GameObject* o = engine->Find(path);
+        return o && o->activeInHierarchy();
+    };
+
+    Clock clock{*engine};
+    ViewCheck view(*engine, r.scene);
+    int frame = 0;
+    auto step = [&] {
+        clock.Frame();
+        ++frame;
+        if (options.viewCheck) view.Floors(frame);
+    };
+    // The opening runs until the hand points at a character: the tutorial's choice.
+    const double loaded = engine->time().time;
+    while (!shown("HowToPlay/HandCharacter") &&
+           engine->time().time - loaded < options.maxOpeningSeconds) {
+        step();
+        if (options.viewCheck) view.Opening(frame);
     }
-    // The level's progress must reach the disk: a save that failed and never recovered fails
-    // the report even if nothing else went wrong.
-    if (std::string saveError; !engine->prefs().Flush(&saveError))
-        failed("progress could not be saved: " + saveError);
-    for (const LogLine& line : engine->log().Errors()) r.errors.push_back(line.text);
-    for (GameObject* root : engine->roots()) FindNonFinite(*root, r.errors);
+    for (ChooseEnamy* m : Markers())
+        r.candidates.push_back(m->taget ? m->taget->gameObject().name() : std::string());
+    Uimanager* ui = Uimanager::instance.get();
+    std::string error;
+    if (!shown("HowToPlay/HandCharacter")) {
+        failed("the hand never pointed at a character");
+    } else if (Markers().empty() || !ui) {
+        failed("no choice marker registered");
+    } else {
+        if (options.viewCheck) view.ChoiceOpen(frame);
+        ChooseEnamy* chosen = Markers().front();
+        if (!TapObject(*engine, chosen->gameObject().path(), &error)) failed(error);
+        // The tutorial takes any tap as the pick and records none: the pick is the tapped one.
+        r.picked = chosen->taget ? chosen->taget->gameObject().name() : std::string();
+        // The Play button shows half a second after the pick.
+        const double tapped = engine->time().time;
+        while (!shown("HowToPlay/PlayPanel/Play") && engine->time().time - tapped < 5) step();
+        if (!TapObject(*engine, "HowToPlay/PlayPanel/Play", &error)) failed(error);
+
+        // The story plays until the closing panel: the tutorial's verdict.
+        const double play = engine->time().time;
+        while (engine->time().time - play < options.maxSeconds && !shown("HowToPlay/EndPanel")) {
+            step();
+            ui = Uimanager::instance.get();
+            if (ui && r.death.empty() && ui->dieObject) {
+                r.death = ui->dieObject->name();
+                r.deathSeconds = engine->time().time - play;
+                if (options.viewCheck) view.FirstDeath(frame, *ui->dieObject);
+            }
+        }
+        r.verdictShown = shown("HowToPlay/EndPanel");
+        r.verdict = r.verdictShown && r.picked == r.death;
+        if (!r.verdictShown)
+            failed(std::string("no closing panel within ") +
+                   std::to_string(int(options.maxSeconds)) + " s of Play" +
+                   (r.death.empty() ? " (no candidate died)" : ""));
+    }
+    FinishRun(options, *engine, view, r, gameSeconds);
     return r;
 }
 
@@ -410,12 +557,24 @@ LevelReport RunLevelReport(const LevelReportOptions& given) {
                                                              : ReportVariants(mode, level);
             for (int v : variants) {
                 if (options.pick != "all") {
-                    report.levels.push_back(
-                        PlayLevel(options, mode, level, v, options.pick, &report.gameSeconds));
+                    LevelResult r =
+                        PlayLevel(options, mode, level, v, options.pick, &report.gameSeconds);
+                    // Fair physics: a level whose first death hangs on a millimetre or a
+                    // gram is a coin toss, not a puzzle.
+                    for (int i = 1; mode == ModChose::domino && i <= options.jitter; ++i) {
+                        uint64_t seed =
+                            options.app.seed * 1000003ull + uint64_t(level) * 1009ull + uint64_t(i);
+                        LevelResult j = PlayLevel(options, mode, level, v, options.pick,
+                                                  &report.gameSeconds, seed);
+                        ++r.jitterRuns;
+                        if (!j.death.empty() && j.death == r.death) ++r.jitterKept;
+                    }
+                    report.levels.push_back(std::move(r));
                     continue;
                 }
                 // One run per candidate: the choreography never depends on the pick, so the
-                // winners must be exactly the candidate who died first.
+                // winners must be exactly the candidate who died first (nobody when nobody
+                // died).
                 LevelResult first = PlayLevel(options, mode, level, v, {}, &report.gameSeconds);
                 std::vector<LevelResult> runs{first};
                 for (size_t i = 1; i < first.candidates.size(); ++i)
@@ -424,7 +583,9 @@ LevelReport RunLevelReport(const LevelReportOptions& given) {
                 std::vector<std::string> winners;
                 for (const LevelResult& r : runs)
                     if (r.verdictShown && r.verdict) winners.push_back(r.picked);
-                if (first.death.empty() || winners != std::vector<std::string>{first.death}) {
+                std::vector<std::string> expected;
+                if (!first.death.empty()) expected.push_back(first.death);
+                if (winners != expected) {
                     std::string names;
                     for (const std::string& w : winners) names += (names.empty() ? "" : ", ") + w;
                     report.errors.push_back("report: " + first.scene + " variant " +
@@ -459,6 +620,8 @@ std::string FormatLevelResult(const LevelResult& r, bool json) {
         j["hash"] = hash;
         j["errors"] = r.errors;
         j["view"] = r.viewChecked ? nlohmann::ordered_json(r.view) : nlohmann::ordered_json();
+        if (r.bodiesMoving >= 0) j["bodiesMoving"] = r.bodiesMoving;
+        if (r.jitterRuns > 0) j["jitter"] = {{"runs", r.jitterRuns}, {"kept", r.jitterKept}};
         return j.dump();
     }
     std::string line = r.scene + " " + ModeName(r.mode) + " level " + std::to_string(r.level) +
@@ -472,6 +635,9 @@ std::string FormatLevelResult(const LevelResult& r, bool json) {
         std::snprintf(secs, sizeof secs, "%.2f", r.deathSeconds);
         line += " death " + r.death + " after " + secs + " s";
     }
+    if (r.bodiesMoving >= 0) line += " bodies " + std::to_string(r.bodiesMoving);
+    if (r.jitterRuns > 0)
+        line += " jitter " + std::to_string(r.jitterKept) + "/" + std::to_string(r.jitterRuns);
     line += std::string(" verdict ") + (r.verdictShown ? (r.verdict ? "win" : "fail") : "none");
     line += std::string(" hash ") + hash;
     line += " errors " + std::to_string(r.errors.size());
@@ -486,6 +652,7 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
                   std::ostream& err) {
     LevelReportOptions o;
     o.app.settings = settings;
+    bool tutorial = false;
     for (const auto& [name, value] : flags) {
         bool ok = true;
         if (name == "mode") {
@@ -505,12 +672,17 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
             char* end = nullptr;
             o.maxSeconds = std::strtod(value.c_str(), &end);
             ok = !value.empty() && *end == '\0' && o.maxSeconds > 0;
+        } else if (name == "jitter") {
+            o.jitter = ParseInt(value, &ok);
+            ok = ok && o.jitter >= 0;
         } else if (name == "content") {
             o.app.contentDir = value;
         } else if (name == "no-view-check") {
             o.viewCheck = false;
         } else if (name == "replay") {
             o.replay = true;
+        } else if (name == "tutorial") {
+            tutorial = true;
         } else if (name == "pick") {
             o.pick = value;
             ok = !value.empty();
@@ -528,7 +700,15 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
             return 2;
         }
     }
-    LevelReport report = RunLevelReport(o);
+    LevelReport report;
+    if (tutorial) {
+        const auto started = std::chrono::steady_clock::now();
+        report.levels.push_back(PlayTutorial(o, &report.gameSeconds));
+        report.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    } else {
+        report = RunLevelReport(o);
+    }
     for (const LevelResult& r : report.levels) out << FormatLevelResult(r, json) << "\n";
     for (const std::string& e : report.errors) {
         if (json)

@@ -8,6 +8,10 @@
 // `maxSeconds` of game time have passed since Play. Frames are a fixed 1/60 s, so two runs
 // with the same seed and content give the same state hash bit for bit.
 //
+// Domino levels also count the bodies set moving between Play and the first death (a real
+// chain moves many), and with `jitter` replay each level with every body's start nudged by a
+// millimetre and its mass by a percent: a fair level keeps its first death.
+//
 // Levels whose scene is not in the content are skipped in a whole-mode selection; asking for
 // one level by number is an error when no selected mode has its scene. Troll levels are played once
 // per variant unless a variant is given.
@@ -43,7 +47,20 @@ struct LevelReportOptions {
     /// Watches each run again ("Watch again") and fails it unless the replay ends at the
     /// verdict in the very state the run did (`--replay`).
     bool replay = false;
+    /// Domino levels: this many more runs of each level, every 2D body's start position moved
+    /// by up to kJitterMetres along x and y and its mass scaled by up to kJitterMass; the
+    /// level fails unless every run keeps the first death.
+    int jitter = 0;
 };
+
+/// Largest start-position jitter along each axis, units (1 mm).
+inline constexpr float kJitterMetres = 0.001f;
+/// Largest relative mass jitter (1 %).
+inline constexpr float kJitterMass = 0.01f;
+/// A body counts as set moving once it is this far from where it stood at Play, units...
+inline constexpr float kMovedMetres = 0.05f;
+/// ... or has turned this many degrees.
+inline constexpr float kMovedDegrees = 3.0f;
 
 /// What one level run did.
 struct LevelResult {
@@ -62,9 +79,16 @@ struct LevelResult {
     std::vector<std::string> errors;  ///< error lines of the log and of the run itself
     bool viewChecked = false;         ///< the view check ran
     std::vector<std::string> view;    ///< view check failures: level, frame, object, rule
+    /// Domino levels: dynamic 2D bodies (characters aside) set moving between Play and the
+    /// first death; -1 where not counted.
+    int bodiesMoving = -1;
+    int jitterRuns = 0;  ///< jittered reruns played
+    int jitterKept = 0;  ///< of those, the runs whose first death was this run's
 
     /// True when the level showed its verdict, logged no error and passed the view check.
-    bool ok() const { return verdictShown && errors.empty() && view.empty(); }
+    bool ok() const {
+        return verdictShown && errors.empty() && view.empty() && jitterKept == jitterRuns;
+    }
 };
 
 struct LevelReport {
@@ -91,9 +115,21 @@ std::vector<int> ReportVariants(ModChose mode, int level);
 std::vector<int> ExistingLevels(const std::string& contentDir, ModChose mode);
 
 /// Plays one level; `variant` 0 keeps the one Managerlv draws; `pick` names the candidate to
-/// tap (empty: the first). Adds the game seconds played to `gameSeconds` when given.
+/// tap (empty: the first). Adds the game seconds played to `gameSeconds` when given. A
+/// `jitterSeed` other than 0 jitters every 2D body's start position and mass once the scene
+/// is loaded (deterministically from that seed; see LevelReportOptions::jitter).
 LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int level, int variant,
-                      const std::string& pick = "", double* gameSeconds = nullptr);
+                      const std::string& pick = "", double* gameSeconds = nullptr,
+                      uint64_t jitterSeed = 0);
+/// Moves every active 2D body of the scene by up to kJitterMetres along x and y and scales
+/// its mass by up to kJitterMass, drawn from `seed`.
+void JitterBodies(Engine& engine, uint64_t seed);
+/// The first-play tutorial's scene.
+inline constexpr const char* kTutorialScene = "Story_How_Play";
+/// Plays the tutorial as a first-time player would: its opening until the hand points at a
+/// character, a tap on the first marker, Play, and on until its closing panel (its verdict:
+/// the pick against the first death), under the same view check as a level.
+LevelResult PlayTutorial(const LevelReportOptions& options, double* gameSeconds = nullptr);
 /// Plays every selected level.
 LevelReport RunLevelReport(const LevelReportOptions& options);
 
@@ -109,7 +145,8 @@ std::string FormatLevelResult(const LevelResult& result, bool json);
 /// The simulator's `levels` command: prints one line per level to `out` and problems with
 /// the arguments to `err`; returns the exit status (0 when every level is ok, 1 otherwise, 2
 /// for bad arguments). `flags` are the command's --NAME VALUE pairs without the dashes
-/// (mode, level, variant, seed, content, seconds, pick, screen; no-view-check without a value),
+/// (mode, level, variant, seed, content, seconds, pick, screen, jitter; no-view-check and
+/// tutorial without a value; tutorial plays the tutorial alone),
 /// `settings` its --setting NAME=VALUE.
 int LevelsCommand(const std::map<std::string, std::string>& flags,
                   const std::vector<std::string>& settings, bool json, std::ostream& out,

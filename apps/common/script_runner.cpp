@@ -12,6 +12,7 @@
 #include "platform/overlays.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
+#include "platform/view_bounds.h"
 #include "play/ChooseEnamy.h"
 #include "play/Uimanager.h"
 
@@ -195,6 +196,16 @@ const std::vector<CommandRow>& Commands() {
                  r.out() << "figure " << f.name << box
                          << (candidates.count(f.name) ? " candidate" : "")
                          << (f.name == dying ? " dying" : "") << "\n";
+             }
+             // Every choice marker's bubble on the screen, by its character.
+             for (ChooseEnamy* marker : r.engine().FindObjectsOfType<ChooseEnamy>()) {
+                 Box2 b;
+                 if (!marker->taget || !marker->Root() || !marker->Root()->activeInHierarchy() ||
+                     !UiScreenBox(r.engine(), *marker->Root(), &b))
+                     continue;
+                 std::snprintf(box, sizeof box, " %.0f %.0f %.0f %.0f", b.min.x, b.min.y, b.max.x,
+                               b.max.y);
+                 r.out() << "bubble " << marker->taget->gameObject().name() << box << "\n";
              }
              r.out().flush();
              return true;

@@ -8,6 +8,7 @@
 //   pelmora-sim orders [--data-dir DIR]
 //   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S]
 //                      [--pick NAME|all] [--screen WxH] [--no-view-check] [--replay] [--json]
+//                      [--jitter N] [--tutorial]
 //   pelmora-sim fmt [--check] [FILES]   (default: every .json of the content folder)
 //   pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]
 //                      [--allow-missing-levels]
@@ -63,7 +64,9 @@ int Usage() {
         "  pelmora-sim prefs [--data-dir DIR]\n"
         "  pelmora-sim orders [--data-dir DIR]\n"
         "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
-        " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--replay] [--json]\n"
+        " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--replay] [--json]"
+        " [--jitter N]\n"
+        "                     [--tutorial]\n"
         "  pelmora-sim fmt [--check] [FILES]\n"
         "  pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]\n"
         "                     [--allow-missing-levels]\n"
@@ -93,6 +96,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             a->flags["no-view-check"] = "";
         } else if (s == "--replay") {
             a->flags["replay"] = "";
+        } else if (s == "--tutorial") {
+            a->flags["tutorial"] = "";
         } else if (s == "--allow-missing-levels") {
             a->allowMissingLevels = true;
         } else if (s == "--setting") {

@@ -43,6 +43,7 @@
 #include "platform/sdl_text.h"
 #include "platform/sdl_window.h"
 #include "platform/ui.h"
+#include "play/Managerlv.h"
 #include "play/MopsePosition.h"
 #include "play/ReplayDirector.h"
 #include "state/PelmoraData.h"
@@ -77,6 +78,7 @@ struct Args {
     std::string screen, window = "540x960";
     std::vector<std::string> settings, sets, glyphTexts;
     uint64_t seed = 1;
+    int variant = 0;  ///< the level's variant in place of the drawn one (0: the draw)
     double after = 0;
     bool stats = false, checkGlyphs = false, checkLayout = false, mute = false;
 };
@@ -87,7 +89,7 @@ int Usage() {
         "usage: pelmora [--content DIR] [--data-dir DIR] [--seed N] [--setting NAME=VALUE]\n"
         "               [--set KEY=VALUE] [--scene NAME] [--screen WxH] [--window WxH]\n"
         "               [--script FILE] [--screenshot FILE --after SECONDS] [--stats]\n"
-        "               [--mute] [--render-thumbnails DIR] [--thumbnails DIR]\n"
+        "               [--mute] [--variant N] [--render-thumbnails DIR] [--thumbnails DIR]\n"
         "       pelmora --check-glyphs [TEXT...]\n"
         "       pelmora --check-layout [--content DIR]\n");
     return 2;
@@ -136,6 +138,9 @@ bool ParseArgs(int argc, char** argv, Args* a) {
         } else if (s == "--set") {
             if (!value(&v)) return false;
             a->sets.push_back(v);
+        } else if (s == "--variant") {
+            if (!value(&v)) return false;
+            a->variant = std::atoi(v.c_str());
         } else if (s == "--seed") {
             if (!value(&v)) return false;
             a->seed = std::strtoull(v.c_str(), nullptr, 10);
@@ -426,6 +431,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelmora: %s\n", error.c_str());
         return 1;
     }
+    // The level report's --variant: the level plays that variant instead of the drawn one.
+    if (a.variant != 0)
+        if (Managerlv* manager = Managerlv::instance.get()) manager->scriptsts = a.variant;
 
     int rc = 0;
     if (!a.script.empty()) {

@@ -195,6 +195,9 @@ Routine Story3::DelayScrpt1() {
         playerBoy->transform().SetLocalEulerAngles({0, 0, 0});
         playerBoy->Turning(90);
         lv::AnimTransform(playerBoy)->Translate({0, -0.4f, 0});
+        // Off the bike he walks on his own: the car that rams the bike later must not carry
+        // him away with it.
+        playerBoy->transform().SetParent(nullptr);
         lv::Blend(playerBoy, 0.25f);
         lv::Trigger(playerBoy, "walking");
         check = 8;
