@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "play/ChooseEnamy.h"
+#include "play/LevelScriptTable.h"
+#include "play/Managerlv.h"
 #include "play/Uimanager.h"
 
 namespace pelmora {
@@ -19,12 +21,14 @@ void ReplayDirector::OnSceneUnloaded() {
         engine_.random() = record_.random;
         engine_.time() = record_.clock;
         engine_.SetFixedCarry(record_.fixedCarry);
+        LevelScripts().RestoreAppState(record_.appState);
         return;
     }
     next_ = Record{};
     next_.random = engine_.random();
     next_.clock = engine_.time();
     next_.fixedCarry = engine_.fixedCarry();
+    next_.appState = LevelScripts().SaveAppState();
     next_.prefs = engine_.prefs().Entries();
     recording_ = true;
 }
@@ -39,7 +43,10 @@ void ReplayDirector::OnLateFrame(float) {
 
 void ReplayDirector::Note(InputKind kind, std::string target) {
     if (!recording_) return;
-    if (kind == InputKind::Play && next_.playFrame < 0) next_.playFrame = frame_;
+    if (kind == InputKind::Play && next_.playFrame < 0) {
+        next_.playFrame = frame_;
+        if (Managerlv* m = Managerlv::instance.get()) next_.variant = m->scriptsts;
+    }
     next_.inputs.push_back({frame_, kind, std::move(target)});
 }
 
@@ -88,6 +95,8 @@ bool ReplayDirector::Start(std::string* error) {
         if (error) *error = why;
         return false;
     }
+    // The variant as it was played (drawn again the same, or set from outside after loading).
+    if (Managerlv* m = Managerlv::instance.get()) m->scriptsts = record_.variant;
     return true;
 }
 

@@ -31,8 +31,10 @@ class ReplayDirector : public EngineSystem {
     struct Record {
         std::string scene;
         Random random = Random(1);
-        Time clock;             ///< the engine's clock when the scene began building
-        double fixedCarry = 0;  ///< and the game time its physics steps still owed
+        Time clock;                 ///< the engine's clock when the scene began building
+        double fixedCarry = 0;      ///< and the game time its physics steps still owed
+        std::vector<int> appState;  ///< class-wide script state at the load
+        int variant = 0;            ///< the level's variant as it was played
         std::vector<PrefsStore::Entry> prefs;
         std::vector<float> frames;  ///< each frame's length, seconds
         std::vector<Input> inputs;
