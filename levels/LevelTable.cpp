@@ -185,6 +185,8 @@ void RegisterLevelScripts(LevelScriptTable& table) {
                                  kTakesVariant));
     // The duel's play flag lives as long as the app.
     table.OnAppStart([] { ManagerTroll1::isPlay = false; });
+    table.KeepAppState([] { return int(ManagerTroll1::isPlay); },
+                       [](int v) { ManagerTroll1::isPlay = v != 0; });
 
     // The variant draw by level number, the same in every mode (Managerlv.scriptsts). The
     // counts are those of the troll scripts the levels share; 2 never draws 3; 12 and 27 are

@@ -74,11 +74,14 @@ void LanguageManager::Select(Dropdown& dropdown) {
     std::string name = dropdown.selectedText();
     auto lang = LanguageFromOwnName(name);
     if (!lang) lang = LanguageFromName(name);  // a list filled with the enum names
-    if (lang)
-        Localization::Of(engine()).SetCurrentLanguage(*lang);
-    else
+    if (lang) {
+        Localization& l = Localization::Of(engine());
+        l.EndPseudo();
+        l.SetCurrentLanguage(*lang);
+    } else {
         log().Error("LanguageManager: option '" + name + "' of '" + dropdown.gameObject().path() +
                     "' is not a display language");
+    }
 }
 
 void LanguageManager::OnsetSound() {

@@ -5,6 +5,7 @@
 namespace pelmora {
 
 Localization::Localization(Engine& engine) : engine_(engine) {
+    pseudo_ = engine.settings().GetString("language") == "pseudo";
     std::string error;
     package_ = LocalizationPackage::Load(engine.content().Path(kStringsFile), &error);
     if (!package_) {
@@ -38,8 +39,49 @@ void Localization::SetCurrentLanguage(SupportedLanguages language) {
     ++version_;
 }
 
+void Localization::EndPseudo() {
+    if (!pseudo_) return;
+    pseudo_ = false;
+    ++version_;
+}
+
 std::string Localization::Text(WordIDs id) const {
-    return package_ ? package_->Text(id) : "";
+    if (!package_) return "";
+    if (pseudo_) return PseudoText(package_->Text(id, SupportedLanguages::English));
+    return package_->Text(id);
+}
+
+std::string PseudoText(const std::string& text) {
+    if (text.empty()) return text;
+    static const char* const kAccented[26] = {"á", "ƀ", "ç", "ð", "é", "ƒ", "ĝ", "ĥ", "í",
+                                              "ĵ", "ķ", "ļ", "ɱ", "ñ", "ö", "þ", "ǫ", "ŕ",
+                                              "š", "ţ", "ü", "ṽ", "ŵ", "ẋ", "ý", "ž"};
+    static const char* const kAccentedUpper[26] = {"Å", "Ɓ", "Ç", "Ð", "É", "Ƒ", "Ĝ", "Ĥ", "Î",
+                                                   "Ĵ", "Ķ", "Ļ", "Ṁ", "Ñ", "Ø", "Þ", "Ǫ", "Ŕ",
+                                                   "Š", "Ţ", "Û", "Ṽ", "Ŵ", "Ẋ", "Ý", "Ž"};
+    std::string out = "[";
+    size_t letters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char ch = static_cast<unsigned char>(text[i]);
+        if ((ch & 0xC0) != 0x80) ++letters;  // counts code points, not bytes
+        if (ch >= 'a' && ch <= 'z') {
+            out += kAccented[ch - 'a'];
+        } else if (ch >= 'A' && ch <= 'Z') {
+            out += kAccentedUpper[ch - 'A'];
+        } else {
+            out += char(ch);
+        }
+    }
+    // Filler words (each space a place to wrap) up to 40 % more letters.
+    static const char* const kFiller[] = {"ļöŕéɱ", "íþšüɱ", "ðöļöŕ", "šíţ", "áɱéţ"};
+    size_t want = (letters * 2 + 4) / 5, added = 0;
+    for (size_t k = 0; added < want; ++k) {
+        std::string word = std::string(" ") + kFiller[k % 5];
+        out += word;
+        static const size_t kFillerLetters[] = {5, 5, 5, 3, 4};
+        added += 1 + kFillerLetters[k % 5];
+    }
+    return out + "]";
 }
 
 }  // namespace pelmora

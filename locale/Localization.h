@@ -6,6 +6,10 @@
 // ignored (English). Every language change bumps version(), which labels poll to refresh.
 //
 // When the data cannot be read the failure is logged once and every text reads "".
+//
+// The setting "language" = "pseudo" (development only, never stored) shows every text as
+// PseudoText of its English: accented, bracketed and about 40 % longer, so a clipped or
+// overflowing label is plain to see on any screen. Choosing a language from the list ends it.
 #pragma once
 
 #include <optional>
@@ -39,11 +43,20 @@ class Localization : public EngineSystem {
     std::string Text(WordIDs id) const;
     /// Bumped on every change of the current language.
     unsigned version() const { return version_; }
+    /// True while the pseudo-language shows.
+    bool pseudo() const { return pseudo_; }
+    /// Back to the current language (the player chose one from the list).
+    void EndPseudo();
 
   private:
     Engine& engine_;
+    bool pseudo_ = false;
     std::optional<LocalizationPackage> package_;
     unsigned version_ = 0;
 };
+
+/// `text` in the pseudo-language: letters accented, the whole in brackets and padded to about
+/// 1.4 times its length with filler words, so it wraps as a long translation would.
+std::string PseudoText(const std::string& text);
 
 }  // namespace pelmora

@@ -120,6 +120,10 @@ enum class WordIDs : int {
     BOARD_StoryIQNone = 243,
     BOARD_PhysicIQNone = 244,
     BOARD_Close = 245,
+    MAIN_MENU_ReducedMotion = 260,
+    MAIN_MENU_ClearMarkers = 261,
+    MAIN_MENU_BigTargets = 262,
+    UI_LEVEL_WatchAgain = 263,
 };
 
 /// A text id with its name as spelled in the enum.
@@ -129,7 +133,7 @@ struct WordName {
 };
 
 /// Every text id, in declaration order.
-inline constexpr std::array<WordName, 102> kWordIDs{{
+inline constexpr std::array<WordName, 106> kWordIDs{{
     {WordIDs::LOADING, "LOADING"},
     {WordIDs::WatchstoryID, "WatchstoryID"},
     {WordIDs::PelmoraID, "PelmoraID"},
@@ -232,6 +236,10 @@ inline constexpr std::array<WordName, 102> kWordIDs{{
     {WordIDs::BOARD_StoryIQNone, "BOARD_StoryIQNone"},
     {WordIDs::BOARD_PhysicIQNone, "BOARD_PhysicIQNone"},
     {WordIDs::BOARD_Close, "BOARD_Close"},
+    {WordIDs::MAIN_MENU_ReducedMotion, "MAIN_MENU_ReducedMotion"},
+    {WordIDs::MAIN_MENU_ClearMarkers, "MAIN_MENU_ClearMarkers"},
+    {WordIDs::MAIN_MENU_BigTargets, "MAIN_MENU_BigTargets"},
+    {WordIDs::UI_LEVEL_WatchAgain, "UI_LEVEL_WatchAgain"},
 }};
 
 /// Position of `id` in kWordIDs; nullopt for a value outside the enum.

@@ -82,6 +82,11 @@ void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) {
     prefs_ = std::move(prefs);
     prefs_->SetLog(&log_);
 }
+std::unique_ptr<PrefsStore> Engine::SwapPrefs(std::unique_ptr<PrefsStore> prefs) {
+    std::swap(prefs_, prefs);
+    prefs_->SetLog(&log_);
+    return prefs;
+}
 void Engine::SetDataFolder(std::unique_ptr<DataFolder> folder) {
     data_ = std::move(folder);
 }

@@ -98,6 +98,10 @@ class Engine {
     Log& log() { return log_; }
     Random& random() { return random_; }
     Time& time() { return time_; }
+    /// Game time not yet spent on a physics step; with time() it is the whole clock, which a
+    /// replay puts back to where a scene began.
+    double fixedCarry() const { return fixedAccumulator_; }
+    void SetFixedCarry(double seconds) { fixedAccumulator_ = seconds; }
     const Time& time() const { return time_; }
     ComponentRegistry& registry() { return registry_; }
     Content& content() { return content_; }
@@ -107,6 +111,9 @@ class Engine {
     /// Replaces the store; its failures go to this engine's log, and a failed save is retried
     /// every kSaveRetrySeconds of real time at the end of a frame.
     void SetPrefs(std::unique_ptr<PrefsStore> prefs);
+    /// Puts `prefs` in place of the store and hands back the one it replaces (a replay runs on
+    /// a copy and gives the player's store back afterwards).
+    std::unique_ptr<PrefsStore> SwapPrefs(std::unique_ptr<PrefsStore> prefs);
     static constexpr double kSaveRetrySeconds = 2.0;
     /// The app's data folder.
     DataFolder& data() { return *data_; }

@@ -803,8 +803,11 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
             if (has("explo") || has("boom")) {
                 // A jagged yellow-orange burst with dark smoke rolling out of it. The burst
                 // flashes and dies down within the first second; the smoke rolls on, so what
-                // the blast threw (a body, a car) shows through it.
-                float pulse = 0.85f + 0.15f * std::sin(age * 20.0f);
+                // the blast threw (a body, a car) shows through it. With the motion reduced it
+                // neither throbs nor spins.
+                const bool calm = engine.settings().GetBool("reducedMotion");
+                float pulse = calm ? 1.0f : 0.85f + 0.15f * std::sin(age * 20.0f);
+                float spin = calm ? 0.0f : age;
                 float r = spread * 0.5f * unit * pulse;
                 const float flash =
                     std::clamp(1.0f - (pe->elapsed() - kBurstHold) / kBurstFade, 0.0f, 1.0f);
@@ -813,7 +816,7 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                     int spikes = 12;
                     float k = 1.0f - 0.28f * float(layer);
                     for (int i = 0; i < spikes * 2; ++i) {
-                        float ang = kPi * float(i) / float(spikes) + float(layer) * 0.3f + age;
+                        float ang = kPi * float(i) / float(spikes) + float(layer) * 0.3f + spin;
                         float rr = r * flash * k * (i % 2 ? 0.62f : 1.0f);
                         star.push_back(c + Vec2{std::cos(ang) * rr, std::sin(ang) * rr});
                     }

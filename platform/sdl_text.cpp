@@ -448,16 +448,7 @@ void SdlText::Draw(const std::string& utf8, float x, float y, float w, float h,
     if (it == m.cache.end()) {
         int hs = HanSlot(han_);
         int size = px;
-        std::vector<std::string> lines;
-        for (;;) {
-            lines = m.Wrap(utf8, style.wrap ? w : 0, hs, size, style.bold);
-            float bw = 0;
-            for (auto& l : lines) bw = std::max(bw, m.MeasureLine(l, hs, size, style.bold).x);
-            float bh = float(size) * 1.25f * float(lines.size());
-            bool fits = (w <= 0 || bw <= w) && (h <= 0 || bh <= h * 1.15f);
-            if (fits || !style.shrink || size <= px / 2 || size <= 6) break;
-            size = std::max(px / 2, int(float(size) * 0.9f));
-        }
+        std::vector<std::string> lines = Fit(utf8, w, h, style, &size, nullptr);
         SDL_Surface* s = m.RenderBlock(lines, hs, size, style.bold, fg, outline, oc, style.align);
         CachedText c;
         c.texture = SDL_CreateTextureFromSurface(m.renderer, s);
@@ -478,6 +469,38 @@ void SdlText::Draw(const std::string& utf8, float x, float y, float w, float h,
                                                     : y + (h - float(c.h)) * 0.5f;
     SDL_FRect dst{dx, dy, float(c.w), float(c.h)};
     SDL_RenderCopyF(m.renderer, c.texture, nullptr, &dst);
+}
+
+std::vector<std::string> SdlText::Fit(const std::string& utf8, float w, float h,
+                                      const TextStyle& style, int* sizeInOut, bool* fits) {
+    Impl& m = *impl_;
+    const int px = *sizeInOut;
+    const int hs = HanSlot(han_);
+    int size = px;
+    std::vector<std::string> lines;
+    bool ok = false;
+    for (;;) {
+        lines = m.Wrap(utf8, style.wrap ? w : 0, hs, size, style.bold);
+        float bw = 0;
+        for (auto& l : lines) bw = std::max(bw, m.MeasureLine(l, hs, size, style.bold).x);
+        float bh = float(size) * 1.25f * float(lines.size());
+        ok = (w <= 0 || bw <= w) && (h <= 0 || bh <= h * 1.15f);
+        if (ok || !style.shrink || size <= px / 2 || size <= 6) break;
+        size = std::max(px / 2, int(float(size) * 0.9f));
+    }
+    *sizeInOut = size;
+    if (fits) *fits = ok;
+    return lines;
+}
+
+bool SdlText::Fits(const std::string& utf8, float w, float h, const TextStyle& style,
+                   float* shrunkTo) {
+    const int asked = std::max(4, int(std::lround(style.sizePx)));
+    int size = asked;
+    bool fits = false;
+    Fit(utf8, w, h, style, &size, &fits);
+    if (shrunkTo) *shrunkTo = float(size) / float(asked);
+    return fits;
 }
 
 Vec2 SdlText::Measure(const std::string& utf8, float sizePx, bool bold) {

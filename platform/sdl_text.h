@@ -52,6 +52,12 @@ class SdlText {
 
     /// Draws `utf8` inside the box (x, y, w, h) in output pixels, top-left origin.
     void Draw(const std::string& utf8, float x, float y, float w, float h, const TextStyle& style);
+    /// Whether Draw would fit `utf8` in a w x h box with `style` (after wrapping and, when the
+    /// style shrinks, at half size at the least): false is a clipped or overflowing text.
+    /// `shrunkTo` (when given) gets the size Draw would use over the size asked for (1: no
+    /// shrinking).
+    bool Fits(const std::string& utf8, float w, float h, const TextStyle& style,
+              float* shrunkTo = nullptr);
     /// Width and height in pixels of `utf8` on one line at `sizePx`.
     Vec2 Measure(const std::string& utf8, float sizePx, bool bold = false);
     /// Prefers this CJK face for Han characters (from the game's language).
@@ -68,6 +74,10 @@ class SdlText {
     std::string Describe() const;
 
   private:
+    /// The lines Draw lays `utf8` out in; `sizeInOut` goes in as the wanted size and comes out
+    /// as the size used, `fits` (when given) says whether the block fits the box.
+    std::vector<std::string> Fit(const std::string& utf8, float w, float h, const TextStyle& style,
+                                 int* sizeInOut, bool* fits);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     HanStyle han_ = HanStyle::SimplifiedChinese;

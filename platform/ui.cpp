@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/platform_components.h"
 #include "platform/render.h"
+#include "platform/view_bounds.h"
 
 namespace pelmora {
 
@@ -405,9 +406,29 @@ bool TapTarget::Contains(Vec2 world) const {
 
 namespace {
 
+// The setting "minTapDp" (comfort: big targets) grows a control's tap area on a screen canvas
+// to at least that many dp a side around its centre; what is drawn does not change.
+bool WithinGrownControl(const GameObject& o, const UiRect& rect, Vec2 point) {
+    if (!o.GetComponent<Selectable>()) return false;
+    Engine& engine = o.engine();
+    const float minDp = engine.settings().GetFloat("minTapDp");
+    if (minDp <= 0) return false;
+    Canvas* canvas = nullptr;
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>()) canvas = c;
+    if (!canvas || canvas->worldSpace) return false;
+    const float side = minDp * DpPixels(ScreenOf(engine));  // a screen canvas lays out in pixels
+    Vec2 mn, mx;
+    rect.Rect(&mn, &mx);
+    Vec2 c = (mn + mx) * 0.5f;
+    Vec2 half{std::max(mx.x - mn.x, side) * 0.5f, std::max(mx.y - mn.y, side) * 0.5f};
+    return std::fabs(point.x - c.x) <= half.x && std::fabs(point.y - c.y) <= half.y;
+}
+
 bool IsUiTarget(const GameObject& o, Vec2 point) {
     auto* rect = o.GetComponent<UiRect>();
-    if (!rect || !rect->isActiveAndEnabled() || !rect->Contains(point)) return false;
+    if (!rect || !rect->isActiveAndEnabled()) return false;
+    if (!rect->Contains(point) && !WithinGrownControl(o, *rect, point)) return false;
     for (UiGraphic* g : o.GetComponents<UiGraphic>())
         if (g->raycastTarget && g->isActiveAndEnabled()) return true;
     return false;

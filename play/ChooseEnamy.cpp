@@ -6,11 +6,13 @@
 #include "platform/view_bounds.h"
 #include "play/EnamyChoseManager.h"
 #include "play/Managerlv.h"
+#include "play/ReplayDirector.h"
 #include "play/Uimanager.h"
 #include "seams/ChoiceTarget.h"
 #include "seams/ShellLinks.h"
 #include "services/ShellAccess.h"
 #include "stage/LevelKit.h"
+#include "state/ComfortSettings.h"
 #include "state/PrefsKeys.h"
 
 namespace pelmora {
@@ -136,7 +138,31 @@ void ChooseEnamy::LayOut() {
     GameObject* selected = Selected();
     const bool picked = selected && selected->activeSelf();
     GameObject* indicator = NotSelected();
-    Show(ChildAt(ChildAt(root, 0), 0), picked || (indicator && indicator->activeSelf()));
+    const bool shown = picked || (indicator && indicator->activeSelf());
+    Show(ChildAt(ChildAt(root, 0), 0), shown);
+    ShowBadge(root, shown);
+}
+
+void ChooseEnamy::ShowBadge(GameObject* root, bool shown) {
+    GameObject* badge = ChildAt(root, 3);
+    if (!badge) return;
+    const bool on = shown && ComfortSettings::ClearMarkers(engine());
+    Show(badge, on);
+    if (!on) return;
+    // The candidate's place among the markers, as a number and a shape of its own; the pick
+    // also carries a tick, so it differs by shape and not only by colour.
+    static const char* const kShapes[] = {"●", "■", "▲", "◆"};
+    int index = 0;
+    if (EnamyChoseManager* reg = EnamyChoseManager::instance.get()) {
+        auto& list = reg->lisUiChoose;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].get() == &gameObject()) index = int(i);
+    }
+    GameObject* selected = Selected();
+    const bool picked = selected && selected->activeSelf();
+    std::string label = std::to_string(index + 1) + " " + kShapes[index % 4] + (picked ? " ✓" : "");
+    if (auto* text = ChildAt(badge, 0) ? ChildAt(badge, 0)->GetComponent<Text>() : nullptr)
+        if (text->text != label) text->text = label;
 }
 
 void ChooseEnamy::OnMouseChoose() {
@@ -155,6 +181,7 @@ void ChooseEnamy::OnMouseChoose() {
         return;
     }
     if (reg) reg->CheckChoose(*this);
+    ReplayDirector::Of(engine()).Note(ReplayDirector::InputKind::Pick, gameObject().path());
     StartRoutine(DelayEff());
 
     PrefsStore& prefs = engine().prefs();

@@ -63,6 +63,8 @@ class ChooseEnamy : public Component {
     GameObject* NotSelected() const;
     GameObject* Selected() const;
     GameObject* Ring() const;
+    /// The number-and-shape badge under the bubble, shown with clear markers on.
+    void ShowBadge(GameObject* root, bool shown);
 
   private:
     /// The marker's own scale before any pulse swells it (read on its first frame).

@@ -11,6 +11,7 @@
 #include "seams/ShellLinks.h"
 #include "stage/Icon.h"
 #include "stage/LevelKit.h"
+#include "state/ComfortSettings.h"
 
 namespace pelmora {
 
@@ -167,6 +168,7 @@ void EnamyChoseManager::HideDierhImage() {
 }
 
 Routine EnamyChoseManager::OndelayEndStory() {
+    const bool calm = ComfortSettings::ReducedMotion(engine());
     co_await Wait(1);
     for (size_t i = 0; i < lisUiChoose.size() && !isplayed; ++i) {
         co_await NextFrame();
@@ -177,7 +179,8 @@ Routine EnamyChoseManager::OndelayEndStory() {
         if (auto* marker = markerObject->GetComponent<ChooseEnamy>()) {
             GameObject* indicator = marker->NotSelected();
             Show(indicator, true);
-            if (indicator)
+            // The bubble pops in from five times its size, unless the motion is reduced.
+            if (indicator && !calm)
                 marker->StartRoutine(
                     StepScale(&indicator->transform(), 5, 5, 0.02, {0.2f, 0.2f, 0.2f}, 0.0f));
         }
@@ -191,7 +194,7 @@ Routine EnamyChoseManager::OndelayEndStory() {
         for (size_t i = 0; i < lisUiChoose.size() && !isplayed; ++i) {
             co_await Wait(0.2);
             if (isplayed) break;
-            if (GameObject* markerObject = lisUiChoose[i].get())
+            if (GameObject* markerObject = lisUiChoose[i].get(); markerObject && !calm)
                 if (auto* marker = markerObject->GetComponent<ChooseEnamy>())
                     if (markerObject->activeInHierarchy())
                         marker->StartRoutine(

@@ -93,6 +93,20 @@ void LevelScriptTable::ResetAppState() const {
     for (const auto& reset : appResets_) reset();
 }
 
+void LevelScriptTable::KeepAppState(std::function<int()> read, std::function<void(int)> write) {
+    appState_.emplace_back(std::move(read), std::move(write));
+}
+
+std::vector<int> LevelScriptTable::SaveAppState() const {
+    std::vector<int> saved;
+    for (const auto& [read, write] : appState_) saved.push_back(read());
+    return saved;
+}
+
+void LevelScriptTable::RestoreAppState(const std::vector<int>& saved) const {
+    for (size_t i = 0; i < appState_.size() && i < saved.size(); ++i) appState_[i].second(saved[i]);
+}
+
 LevelScriptTable& LevelScripts() {
     static LevelScriptTable* table = [] {
         auto* t = new LevelScriptTable;

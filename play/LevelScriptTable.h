@@ -108,9 +108,15 @@ class LevelScriptTable {
     /// Runs every such step: what a fresh start of the app sees (the level report plays each
     /// level as a fresh start).
     void ResetAppState() const;
+    /// Adds a piece of class-wide state a replay must put back as it was when the scene it
+    /// replays was loaded (read and written as an int).
+    void KeepAppState(std::function<int()> read, std::function<void(int)> write);
+    std::vector<int> SaveAppState() const;
+    void RestoreAppState(const std::vector<int>& saved) const;
 
   private:
     std::vector<std::function<void()>> appResets_;
+    std::vector<std::pair<std::function<int()>, std::function<void(int)>>> appState_;
     std::map<std::pair<int, int>, LevelRow> rows_;
     std::map<int, std::vector<int>> variants_;
 };

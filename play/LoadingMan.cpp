@@ -4,6 +4,7 @@
 
 #include "locale/LanguageManager.h"
 #include "platform/prefs.h"
+#include "state/ComfortSettings.h"
 #include "state/PrefsKeys.h"
 
 namespace pelmora {
@@ -15,6 +16,7 @@ void LoadingMan::Fields(FieldVisitor& v) {
 }
 
 void LoadingMan::Start() {
+    ComfortSettings::Apply(engine());
     PrefsStore& prefs = engine().prefs();
     prefs.SetInt(PrefsKeys::COUNT_OPEN,
                  prefs.HasKey(PrefsKeys::COUNT_OPEN) ? prefs.GetInt(PrefsKeys::COUNT_OPEN) + 1 : 1);

@@ -4,6 +4,7 @@
 #include "play/LevelScriptTable.h"
 #include "seams/ShellLinks.h"
 #include "services/ShellAccess.h"
+#include "state/ComfortSettings.h"
 #include "state/PrefsKeys.h"
 
 namespace pelmora {
@@ -28,6 +29,7 @@ int Managerlv::DrawVariant(int level, int current, Random& random) {
 
 void Managerlv::Awake() {
     instance = this;
+    ComfortSettings::Apply(engine());
     LevelManager().Publish(*this, *this);
 
     PrefsStore& prefs = engine().prefs();

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 #include "play/ChooseEnamy.h"
+#include "play/ComfortOptions.h"
 #include "play/Dieth.h"
 #include "play/EnamyChoseManager.h"
 #include "play/Managerlv.h"
@@ -52,6 +53,7 @@ void RegisterPlayComponents(ComponentRegistry& registry) {
     registry.Add<ListLevel>("ListLevel");
     registry.Add<AndroidBackButton>("AndroidBackButton");
     registry.Add<HidePanel>("HidePanel");
+    registry.Add<ComfortOptions>("ComfortOptions");
     registry.Add<HideToast>("HideToast");
     registry.Add<PersistAcrossScenes>("PersistAcrossScenes");
     registry.Add<ScaleObjectWhenshow>("ScaleObjectWhenshow");

@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "play/EnamyChoseManager.h"
 #include "play/Managerlv.h"
+#include "play/ReplayDirector.h"
 #include "seams/ShellLinks.h"
 #include "services/ShellAccess.h"
 #include "stage/LevelKit.h"
@@ -66,6 +67,8 @@ void Uimanager::Fields(FieldVisitor& v) {
     v.Field("mainmenuPanel", mainmenuPanel, kOptional);
     v.Field("paneInfoBackHome", paneInfoBackHome, kOptional);
     v.Field("sound", sound, kOptional);
+    v.Field("replayBar", replayBar, kOptional);
+    v.Field("btnWatchAgain", btnWatchAgain, kOptional);
 }
 
 void Uimanager::Messages(MessageTable& t) {
@@ -80,6 +83,29 @@ void Uimanager::Messages(MessageTable& t) {
     t.On("OnOnCompleteStartStory", [this] { OnOnCompleteStartStory(); });
     t.On("OnHideSelected", [this] { OnHideSelected(); });
     t.On("UpdatValue", [this] { UpdatValue(); });
+    t.On("WatchAgain", [this] { WatchAgain(); });
+    t.On("ReplaySpeed", [this] { ReplaySpeed(); });
+    t.On("ReplaySkip", [this] { ReplayDirector::Of(engine()).SkipToVerdict(); });
+    t.On("LeaveReplay", [this] { LeaveReplay(); });
+}
+
+void Uimanager::WatchAgain() {
+    ReplayDirector& replay = ReplayDirector::Of(engine());
+    std::string error;
+    if (!replay.Start(&error)) log().Info("Uimanager: watch again: " + error);
+}
+
+void Uimanager::ReplaySpeed() {
+    ReplayDirector& replay = ReplayDirector::Of(engine());
+    replay.speed = replay.speed < 0.75f ? 1.0f : 0.5f;
+    if (GameObject* label = ChildNamed(ChildNamed(replayBar.get(), "Speed"), "Label"))
+        if (auto* text = label->GetComponent<Text>())
+            text->text = replay.speed < 0.75f ? "x½" : "x1";
+}
+
+void Uimanager::LeaveReplay() {
+    ReplayDirector::Of(engine()).Stop();
+    OnBackTomainmenu();
 }
 
 void Uimanager::PlaySound(const char* name) {
@@ -104,6 +130,7 @@ void Uimanager::Awake() {
 
 void Uimanager::Start() {
     keyACount = 10;
+    Show(replayBar.get(), ReplayDirector::Of(engine()).replaying());
     // The balance shows from the level's first frame, not only once a verdict refreshes it.
     UpdatValue();
     if (FindLink<TutorialLink>(engine())) {
@@ -171,6 +198,7 @@ void Uimanager::OnClickStart() {
         Invoke("OnHideSelected", 2, [this] { OnHideSelected(); });
         return;
     }
+    ReplayDirector::Of(engine()).Note(ReplayDirector::InputKind::Play);
     if (auto* m = Managerlv::instance.get()) m->OnPlay();
     Invoke("OnNoDeath", noDeathDelay, [this] { OnNoDeath(); });
     Show(playBtn.get(), false);
@@ -210,6 +238,11 @@ void Uimanager::Update() {
 }
 
 void Uimanager::OnBackKey() {
+    if (ReplayDirector::Of(engine()).replaying()) {
+        engine().device().ConsumeBackKey();
+        LeaveReplay();
+        return;
+    }
     if (!mainmenuPanel) return;
     engine().device().ConsumeBackKey();
     OnOpenMainmenuPanel(!IsShowing(mainmenuPanel.get()));
@@ -296,6 +329,14 @@ void Uimanager::OnResult() {
     verdictShown_ = true;
     lastVerdict_ = isTrue;
     log().Info(std::string("Uimanager: verdict ") + (isTrue ? "true" : "false"));
+    ReplayDirector& replay = ReplayDirector::Of(engine());
+    if (replay.replaying()) {
+        // Watching again changes nothing: no panel, no keys, no counters; the replay bar
+        // stays up with its way home.
+        Show(replayBar.get(), true);
+        return;
+    }
+    replay.NoteVerdict();
     if (CurrentIsSelect())
         StartRoutine(EnResultSelectLevel(isTrue));
     else
@@ -479,6 +520,8 @@ void Uimanager::OnBackTomainmenu() {
 }
 
 void Uimanager::OnOpenMainmenuPanel(bool show) {
+    ReplayDirector::Of(engine()).Note(show ? ReplayDirector::InputKind::Pause
+                                           : ReplayDirector::InputKind::Resume);
     Show(mainmenuPanel.get(), show);
     engine().time().timeScale = show ? 0 : 1;
 }

@@ -48,6 +48,8 @@ class Uimanager : public Component, public LevelUiLink {
     Ref<GameObject> mainmenuPanel;     ///< pause panel
     Ref<GameObject> paneInfoBackHome;  ///< notice on the way home
     Ref<GameObject> sound;             ///< template of the sound director
+    Ref<GameObject> replayBar;         ///< speed, skip and home while a reveal is watched again
+    Ref<GameObject> btnWatchAgain;     ///< the result panel's "Watch again"
 
     void Fields(FieldVisitor& v) override;
     /// The button handlers, reached by the buttons' scene listeners.
@@ -106,6 +108,12 @@ class Uimanager : public Component, public LevelUiLink {
     void ADStime(bool run);
     Routine menuMove();
     void OpenHowPaly();
+    /// "Watch again": the reveal replayed from the Play press, in slow motion.
+    void WatchAgain();
+    /// Half speed and normal speed in turn.
+    void ReplaySpeed();
+    /// Ends a replay (the player's store comes back) and goes home.
+    void LeaveReplay();
 
     /// The hourglass object of the key counter ("dong ho cat").
     GameObject* Hourglass() const;

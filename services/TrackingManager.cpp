@@ -14,6 +14,8 @@ int TrackingManager::rewwar = 0;
 namespace {
 
 void Append(Engine& engine, nlohmann::json line) {
+    // A reveal watched again already sent its events the first time.
+    if (engine.settings().GetBool("replaying")) return;
     line["time"] = engine.device().Now().UnixSeconds();
     // Bytes that are not valid UTF-8 become U+FFFD instead of failing the whole line.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -5,6 +5,7 @@
 #include "platform/animator.h"
 #include "platform/render.h"
 #include "seams/LevelFlow.h"
+#include "state/ComfortSettings.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora {
@@ -127,9 +128,13 @@ Routine CameraManager::Shake(float step, float range) {
     auto putBack = [&] {
         if (cam) cam->SetPosition({start.x, start.y, cam->position().z});
     };
+    // With the motion reduced the camera stays put, but the draws are made all the same so the
+    // level's random numbers, and so its outcome, do not change.
+    const bool still = ComfortSettings::ReducedMotion(engine());
     for (int i = 0; i < 5; ++i) {
         co_await Wait(step);
-        transform().Translate({random().Range(-range, range), random().Range(-range, range), 0});
+        float dx = random().Range(-range, range), dy = random().Range(-range, range);
+        if (!still) transform().Translate({dx, dy, 0});
         co_await Wait(step);
         putBack();
     }

@@ -64,6 +64,7 @@ void PelmoraData::Awake() {
     }
     instance = this;
     engine().DontDestroyOnLoad(&gameObject());
+    order_.Seed(engine().random().seed() * 0x9E3779B97F4A7C15ull + 1);
 }
 
 void PelmoraData::Start() {
@@ -232,7 +233,7 @@ void PelmoraData::RanDumLv(std::vector<int> first, int count, const std::string&
     for (int n = 1; n <= count; ++n)
         if (!taken[size_t(n)]) candidates.push_back(n);
     while (!candidates.empty()) {
-        int index = random().Range(0, int(candidates.size()));
+        int index = order_.Range(0, int(candidates.size()));
         order.push_back(candidates[size_t(index)]);
         candidates.erase(candidates.begin() + index);
     }
@@ -256,7 +257,7 @@ std::vector<std::string> PelmoraData::ShuffledLevels(ModChose mode) {
     std::vector<std::string> shuffled;
     shuffled.reserve(names.size());
     while (!names.empty()) {
-        int index = random().Range(0, int(names.size()));
+        int index = order_.Range(0, int(names.size()));
         shuffled.push_back(std::move(names[size_t(index)]));
         names.erase(names.begin() + index);
     }

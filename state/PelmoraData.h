@@ -120,6 +120,9 @@ class PelmoraData : public Component {
     void NoLevelToPlay(ModChose mode);
 
     bool duplicate_ = false;
+    /// The level orders' own random source, seeded from the run's seed: shuffling the lists
+    /// never moves the draws a level scene makes (a level watched again replays the same).
+    Random order_;
 };
 
 }  // namespace pelmora

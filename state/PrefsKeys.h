@@ -50,6 +50,11 @@ class PrefsKeys {
     static constexpr const char* MAX_COMBO_DOMINO = "MAX_COMBO_DOMINO";
     /// The current display language as its platform code (an int), kept by the localisation.
     static constexpr const char* LANGUAGE = "LANGUAGE";
+    /// Comfort options of the options panel, 1 when on: no camera shake, flashes or strobing;
+    /// markers told apart by shape and number, not colour alone; taps of at least 48 dp.
+    static constexpr const char* REDUCED_MOTION = "REDUCED_MOTION";
+    static constexpr const char* CLEAR_MARKERS = "CLEAR_MARKERS";
+    static constexpr const char* BIG_TARGETS = "BIG_TARGETS";
 
     /// "_story", "_troll" or "_domino"; empty for a value outside the three modes.
     static std::string ModeSuffix(ModChose mode);

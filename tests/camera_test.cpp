@@ -167,6 +167,24 @@ TEST_F(CameraTest, StrongShakeDropsRequestsDuringItsCoolDownAndPutsTheCameraBack
     EXPECT_FLOAT_EQ(rig->camPos->position().y, home.y);
 }
 
+// Less motion: the camera holds still through a shake, yet the shake draws the same random
+// numbers, so the level goes on exactly as it would have.
+TEST_F(CameraTest, WithLessMotionAShakeLeavesTheCameraStillAndTheDrawsAsTheyWere) {
+    engine->GetSystem<RenderSystem>()->SetScreen(1920, 1080);
+    LoadLevel("StoryLv1");
+    engine->Frame(0.005f);
+    engine->settings().SetJson("reducedMotion", true);
+    const Vec3 home = rig->transform().position();
+    Random before = engine->random();
+    rig->StartRoutine(rig->Vibrate());
+    for (int i = 0; i < 60; ++i) {
+        engine->Frame(0.005f);
+        EXPECT_TRUE(rig->transform().position() == home);
+    }
+    for (int i = 0; i < 10; ++i) before.Range(-1.0f, 1.0f);  // the shake's five jolts
+    EXPECT_FLOAT_EQ(engine->random().Range(0.0f, 1.0f), before.Range(0.0f, 1.0f));
+}
+
 TEST_F(CameraTest, LightShakesOverlapAndPutTheCameraBack) {
     engine->GetSystem<RenderSystem>()->SetScreen(1920, 1080);
     LoadLevel("StoryLv1");

@@ -83,6 +83,47 @@ TEST_F(Language, TheDropDownListsTheFifteenLanguagesInTheirOwnNamesAndSwitchesTh
     EXPECT_EQ(Current(*engine), SupportedLanguages::Portuguese) << "the choice is kept";
 }
 
+// The development pseudo-language: every label accented, bracketed and longer than its English,
+// never stored, and gone once a real language is chosen.
+TEST_F(Language, PseudoLanguageStretchesEveryTextUntilALanguageIsChosen) {
+    Launch({"language=pseudo"});
+    Boot();
+    Localization& l = Localization::Of(*engine);
+    const std::string play = TextOf("Canvas/Play/Label");
+    EXPECT_TRUE(l.pseudo());
+    EXPECT_EQ(play, PseudoText("Play"));
+    EXPECT_EQ(play.front(), '[');
+    EXPECT_EQ(play.back(), ']');
+    EXPECT_EQ(play.find("Play"), std::string::npos) << "letters are accented: " << play;
+    EXPECT_NE(engine->prefs().GetInt(Localization::kLanguageKey), 0) << "a real one is stored";
+
+    ASSERT_TRUE(Tap("Canvas/Settings"));
+    ASSERT_TRUE(Tap("Canvas/SettingsPanel/Language"));
+    Frame();
+    ASSERT_TRUE(Tap("Canvas/Dropdown List/Item 2/Label"));  // French
+    Frame();
+    EXPECT_FALSE(l.pseudo());
+    EXPECT_EQ(TextOf("Canvas/Play/Label"), l.Text(WordIDs::MAIN_MENU_play));
+}
+
+TEST(PseudoText, IsAboutFortyPercentLongerAndKeepsDigitsAndSpaces) {
+    auto letters = [](const std::string& s) {
+        size_t n = 0;
+        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    for (std::string english : {"Play", "Watch the story first", "Next -5", "Level 12"}) {
+        std::string p = PseudoText(english);
+        EXPECT_GE(letters(p), letters(english) * 14 / 10) << p;
+        for (char c : english) {
+            if (c == ' ' || c == '-' || (c >= '0' && c <= '9')) {
+                EXPECT_NE(p.find(c), std::string::npos) << p;
+            }
+        }
+    }
+    EXPECT_EQ(PseudoText(""), "");
+}
+
 TEST_F(Language, CodeAsksForTextsInTheCurrentLanguage) {
     Boot();
     auto* lookup = Find("Menu")->AddComponent<StringLocalizationComponent>();

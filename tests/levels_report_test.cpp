@@ -38,6 +38,21 @@ LevelReportOptions Options(uint64_t seed = 1) {
     return o;
 }
 
+// The second run of a level is also watched again: the replay must end at the verdict with the
+// stage as the run left it (a mismatch is one of the run's errors).
+LevelReportOptions WatchedAgain() {
+    LevelReportOptions o = Options();
+    o.replay = true;
+    return o;
+}
+
+::testing::AssertionResult WatchedAgainAlike(const LevelResult& r) {
+    for (const std::string& e : r.errors)
+        if (e.find("watch") != std::string::npos) return ::testing::AssertionFailure() << e;
+    if (r.replayHash == 0) return ::testing::AssertionFailure() << r.scene << " was not replayed";
+    return ::testing::AssertionSuccess();
+}
+
 // ---- the report over every story level ------------------------------------------------
 
 // Levels whose staging (camera, floors, layout) still fails the view check: in 18 the two
@@ -80,8 +95,9 @@ TEST_P(StoryLevelReport, OpensChoicePlaysAndShowsVerdict) {
 TEST_P(StoryLevelReport, SameSeedSameFinalState) {
     const int level = GetParam();
     const LevelResult& first = FirstRun(level);
-    LevelResult again = PlayLevel(Options(), ModChose::story, level, 0);
+    LevelResult again = PlayLevel(WatchedAgain(), ModChose::story, level, 0);
     EXPECT_EQ(again.hash, first.hash) << "same seed, different final state";
+    EXPECT_TRUE(WatchedAgainAlike(again));
     EXPECT_EQ(again.death, first.death);
     EXPECT_EQ(again.deathSeconds, first.deathSeconds);
 }
@@ -120,8 +136,9 @@ TEST_P(DominoLevelReport, ChainDecidesTheFirstDeathFairlyAndRepeatably) {
     EXPECT_EQ(r.verdict, r.picked == r.death);
     EXPECT_GE(r.bodiesMoving, kChainBodies);
 
-    LevelResult again = PlayLevel(Options(), ModChose::domino, level, 0);
+    LevelResult again = PlayLevel(WatchedAgain(), ModChose::domino, level, 0);
     EXPECT_EQ(again.hash, r.hash) << "same seed, different final state";
+    EXPECT_TRUE(WatchedAgainAlike(again));
 
     LevelReportOptions o = Options();
     o.mode = ModChose::domino;
@@ -213,8 +230,10 @@ TEST_P(TrollLevelReport, OpensChoicePlaysTheVariantAndShowsVerdict) {
 
 TEST_P(TrollLevelReport, SameSeedSameFinalState) {
     const LevelResult& first = TrollFirstRun(GetParam());
-    LevelResult again = PlayLevel(Options(), ModChose::troll, GetParam().level, GetParam().variant);
+    LevelResult again =
+        PlayLevel(WatchedAgain(), ModChose::troll, GetParam().level, GetParam().variant);
     EXPECT_EQ(again.hash, first.hash) << "same seed, different final state";
+    EXPECT_TRUE(WatchedAgainAlike(again));
     EXPECT_EQ(again.death, first.death);
 }
 

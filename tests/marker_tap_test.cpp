@@ -123,6 +123,35 @@ TEST_F(MarkerTap, TargetsAreAtLeast48DpAndTheBubbleLeavesFaceAndHudFree) {
     }
 }
 
+// Numbered markers: each candidate's bubble carries its number and a shape of its own, and the
+// pick adds a tick, so nothing rests on colour alone; off, no badge shows.
+TEST_F(MarkerTap, NumberedMarkersTellCandidatesApartByNumberAndShape) {
+    auto badge = [](ChooseEnamy& m) -> GameObject& {
+        return m.Root()->transform().children()[3]->gameObject();
+    };
+    auto label = [&](ChooseEnamy& m) {
+        return badge(m).transform().children()[0]->gameObject().GetComponent<Text>()->text;
+    };
+    auto& list = EnamyChoseManager::instance->lisUiChoose;
+    ASSERT_EQ(list.size(), 2u);
+    ChooseEnamy& first = *list[0]->GetComponent<ChooseEnamy>();
+    ChooseEnamy& second = *list[1]->GetComponent<ChooseEnamy>();
+    engine_->Frame(1.0f / 60.0f);
+    EXPECT_FALSE(badge(first).activeSelf());
+
+    engine_->settings().SetJson("clearMarkers", true);
+    engine_->Frame(1.0f / 60.0f);
+    ASSERT_TRUE(badge(first).activeSelf());
+    EXPECT_EQ(label(first), "1 \u25CF");
+    EXPECT_EQ(label(second), "2 \u25A0");
+    Box2 bubble;
+    ASSERT_TRUE(UiScreenBox(*engine_, *second.Root(), &bubble));
+    ASSERT_TRUE(UiInput::TapAtScreen(*engine_, bubble.centre()));
+    engine_->Frame(1.0f / 60.0f);
+    EXPECT_EQ(label(second), "2 \u25A0 \u2713");
+    EXPECT_EQ(label(first), "1 \u25CF");
+}
+
 // The layout over all bubbles: two candidates side by side whose own spots would collide,
 // an icon in the way, a screen edge, and a tight frame with room left only beside the body.
 TEST(BubbleLayout, BubblesStayClearOfEachOtherFacesIconsAndEdges) {

@@ -9,6 +9,7 @@
 #include "menu_fixture.h"
 #include "play/ListLevel.h"
 #include "play/UImanagerMain.h"
+#include "state/PrefsKeys.h"
 
 namespace pelmora::testing {
 namespace {
@@ -57,6 +58,35 @@ TEST_F(MainMenu, FirstPlayOpensTheTutorialLaterOnesStartALevelOfTheChosenMode) {
     EXPECT_EQ(TextOf("PelmoraData/LoadingScreen/Bar/LevelLabel"), "Level 1");
     Run(3);
     EXPECT_EQ(engine->activeSceneName(), "StoryLv1") << "a fresh install opens with level 1";
+}
+
+// The options panel's comfort switches: a flip is stored and applied at once, and the next
+// launch shows and applies the stored choice.
+TEST_F(MainMenu, ComfortSwitchesAreStoredAndAppliedAtOnceAndAfterARestart) {
+    Boot();
+    ASSERT_TRUE(Tap("Canvas/Settings"));
+    for (const char* row : {"ReducedMotion", "ClearMarkers", "BigTargets"})
+        ASSERT_TRUE(Tap(std::string("Canvas/SettingsPanel/") + row)) << row;
+    EXPECT_EQ(engine->prefs().GetInt(PrefsKeys::REDUCED_MOTION), 1);
+    EXPECT_EQ(engine->prefs().GetInt(PrefsKeys::CLEAR_MARKERS), 1);
+    EXPECT_TRUE(engine->settings().GetBool("reducedMotion"));
+    EXPECT_TRUE(engine->settings().GetBool("clearMarkers"));
+    EXPECT_FLOAT_EQ(engine->settings().GetFloat("minTapDp"), 48);
+    ASSERT_TRUE(Tap("Canvas/SettingsPanel/BigTargets"));  // off again
+    EXPECT_FLOAT_EQ(engine->settings().GetFloat("minTapDp"), 0);
+
+    Launch();
+    Boot();
+    EXPECT_TRUE(engine->settings().GetBool("reducedMotion"));
+    EXPECT_FLOAT_EQ(engine->settings().GetFloat("minTapDp"), 0);
+    ASSERT_TRUE(Tap("Canvas/Settings"));
+    Frame();
+    auto isOn = [&](const char* row) {
+        return Find(std::string("Canvas/SettingsPanel/") + row)->GetComponent<Toggle>()->isOn();
+    };
+    EXPECT_TRUE(isOn("ReducedMotion"));
+    EXPECT_TRUE(isOn("ClearMarkers"));
+    EXPECT_FALSE(isOn("BigTargets"));
 }
 
 TEST_F(MainMenu, SetModeCodesChooseStoryDominoAndTroll) {

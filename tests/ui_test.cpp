@@ -222,6 +222,28 @@ TEST(UiWidgets, AMenuCanvasClicksForTheControlsThatTakeATap) {
     EXPECT_EQ(audio->PlayCount("UIClick"), 1);
 }
 
+// Bigger buttons: a control smaller than 48 dp catches taps within 48 dp of its centre;
+// a plain picture does not grow.
+TEST(UiWidgets, BigTargetsGrowSmallControlsTo48Dp) {
+    auto engine = MakeEngine();
+    engine->GetSystem<RenderSystem>()->SetScreen(1080, 1920);  // 3 pixels a dp
+    Load(*engine, R"({"name": "T", "objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Small", "position": [300, 300, 0],
+         "components": [{"type": "UiRect", "size": [40, 40]}, {"type": "Image"},
+                        {"type": "Button"}]},
+        {"name": "Picture", "position": [800, 300, 0],
+         "components": [{"type": "UiRect", "size": [40, 40]}, {"type": "Image"}]}]}]})");
+    engine->Frame(1.0f / 60);
+    // At the reference size a canvas unit is a screen pixel.
+    const Vec2 nearSmall{300 + 60, 300}, nearPicture{800 + 60, 300};
+    EXPECT_EQ(UiInput::UiObjectAt(*engine, nearSmall), nullptr);
+    engine->settings().SetJson("minTapDp", 48);
+    EXPECT_EQ(UiInput::UiObjectAt(*engine, nearSmall), engine->Find("Canvas/Small"));
+    EXPECT_EQ(UiInput::UiObjectAt(*engine, {300 + 80, 300}), nullptr) << "72 px: past 48 dp";
+    EXPECT_EQ(UiInput::UiObjectAt(*engine, nearPicture), nullptr);
+}
+
 // A tap opens the whole list over the canvas; a row chooses, a tap beside the rows or on the
 // drop-down again closes it unchanged.
 TEST(UiWidgets, DropdownOpensAListOfItsOptions) {

@@ -518,6 +518,34 @@ TEST_F(WindowTest, GlyphCheckReportsLettersNoFontHas) {
     EXPECT_NE(r.output.find("U+E000"), std::string::npos) << r.output;
 }
 
+TEST_F(WindowTest, EveryBoundTextFitsItsBoxInEveryLanguage) {
+    CommandResult r = RunCommand("'" + WindowBinary() + "' --check-layout");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("0 overflow in the languages"), std::string::npos) << r.output;
+}
+
+// A label whose box is far too small for its text, in a content folder of its own: the check
+// names the string, the language and the object, and fails.
+TEST_F(WindowTest, LayoutCheckNamesTheTextThatOverflows) {
+    fs::path content = fs::temp_directory_path() / ("pelmora-layout-" + std::to_string(getpid()));
+    fs::create_directories(content / "scenes");
+    fs::create_directories(content / "locale");
+    fs::copy_file(fs::path(PELMORA_SOURCE_DIR) / "content/locale/strings.json",
+                  content / "locale/strings.json");
+    std::ofstream(content / "scenes/Tight.json") << R"({"name": "Tight", "objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Label", "components": [{"type": "UiRect", "size": [60, 30]},
+                                         {"type": "Text", "fontSize": 40},
+                                         {"type": "LocalizedText", "wordID": 1}]}]}]})";
+    CommandResult r =
+        RunCommand("'" + WindowBinary() + "' --check-layout --content '" + content.string() + "'");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("overflow  German"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("scenes/Tight.json: Canvas/Label"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("overflow  pseudo"), std::string::npos) << r.output;
+    fs::remove_all(content);
+}
+
 // The tutorial and two story levels shot in the window at the choice and at the first death:
 // every candidate, and then the dying character, is drawn inside the picture, in the boxes the
 // view check measures (the script's `figures` line), with the figure's dark outline showing

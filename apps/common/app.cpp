@@ -10,6 +10,7 @@
 #include "platform/render.h"
 #include "platform/save_faults.h"
 #include "platform/ui_texts.h"
+#include "play/ReplayDirector.h"
 #include "seams/GameComponents.h"
 
 namespace pelmora {
@@ -32,6 +33,8 @@ std::unique_ptr<Engine> CreateEngine(const AppOptions& options, std::string* err
         std::make_unique<Engine>(EngineConfig{options.contentDir, options.seed, options.content});
     RegisterAllComponents(engine->registry());
     InstallPlatformSystems(*engine);
+    // Records every scene from its load, so any level can be watched again.
+    ReplayDirector::Of(*engine);
     // The platform's own screens (ads, leaderboards, the save notice) name their texts by the
     // text id's name; they read in the player's language like every other screen.
     UiTexts::Of(*engine).SetLookup([e = engine.get()](std::string_view key) {

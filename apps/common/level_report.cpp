@@ -19,10 +19,12 @@
 #include "platform/physics3d.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/ui.h"
 #include "play/ChooseEnamy.h"
 #include "play/EnamyChoseManager.h"
 #include "play/LevelScriptTable.h"
 #include "play/Managerlv.h"
+#include "play/ReplayDirector.h"
 #include "play/Uimanager.h"
 #include "stage/Playerlv3.h"
 #include "state/PelmoraData.h"
@@ -246,6 +248,19 @@ uint64_t SceneStateHash(const Engine& engine) {
     return h;
 }
 
+uint64_t StageStateHash(const Engine& engine) {
+    uint64_t h = 14695981039346656037ull;
+    for (GameObject* root : engine.roots())
+        if (!root->GetComponent<Canvas>()) HashObject(h, *root);
+    return h;
+}
+
+std::string HashText(uint64_t h) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, h);
+    return text;
+}
+
 void JitterBodies(Engine& engine, uint64_t seed) {
     Random random(seed);
     for (Rigidbody2D* body : engine.FindObjectsOfType<Rigidbody2D>()) {
@@ -306,6 +321,24 @@ void FinishRun(const LevelReportOptions& options, Engine& engine, const ViewChec
     r.view = view.failures();
     if (gameSeconds) *gameSeconds += engine.time().time;
     r.hash = SceneStateHash(engine);
+    // Watching again ends at the verdict's frame without the result panel, so it is the stage
+    // (every object outside the screen canvases) that must match.
+    if (options.replay && r.verdictShown && r.scene != kTutorialScene) {
+        const uint64_t stage = StageStateHash(engine);
+        ReplayDirector& replay = ReplayDirector::Of(engine);
+        std::string why;
+        if (!replay.Start(&why)) {
+            r.errors.push_back("report: " + r.scene + ": watch again: " + why);
+        } else {
+            replay.SkipToVerdict();
+            r.replayHash = StageStateHash(engine);
+            replay.Stop();
+            if (r.replayHash != stage)
+                r.errors.push_back("report: " + r.scene +
+                                   ": watching again ended in another state than the run (" +
+                                   HashText(r.replayHash) + " for " + HashText(stage) + ")");
+        }
+    }
     // The level's progress must reach the disk: a save that failed and never recovered fails
     // the report even if nothing else went wrong.
     if (std::string saveError; !engine.prefs().Flush(&saveError))
@@ -646,6 +679,8 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
             o.app.contentDir = value;
         } else if (name == "no-view-check") {
             o.viewCheck = false;
+        } else if (name == "replay") {
+            o.replay = true;
         } else if (name == "tutorial") {
             tutorial = true;
         } else if (name == "pick") {

@@ -44,6 +44,9 @@ struct LevelReportOptions {
     std::string pick;
     /// Checks what the player sees (apps/common/view_check.h); its failures fail the level.
     bool viewCheck = true;
+    /// Watches each run again ("Watch again") and fails it unless the replay ends at the
+    /// verdict in the very state the run did (`--replay`).
+    bool replay = false;
     /// Domino levels: this many more runs of each level, every 2D body's start position moved
     /// by up to kJitterMetres along x and y and its mass scaled by up to kJitterMass; the
     /// level fails unless every run keeps the first death.
@@ -72,6 +75,7 @@ struct LevelResult {
     bool verdictShown = false;
     bool verdict = false;             ///< the verdict (pick == death), once shown
     uint64_t hash = 0;                ///< FNV-1a of every transform and 2D body, final frame
+    uint64_t replayHash = 0;          ///< the stage's hash after watching again (`replay`)
     std::vector<std::string> errors;  ///< error lines of the log and of the run itself
     bool viewChecked = false;         ///< the view check ran
     std::vector<std::string> view;    ///< view check failures: level, frame, object, rule
@@ -132,6 +136,8 @@ LevelReport RunLevelReport(const LevelReportOptions& options);
 /// FNV-1a (64 bit) over the bits of every object's world position and rotation and each 2D
 /// body's velocity, objects in scene order (roots, then children depth first).
 uint64_t SceneStateHash(const Engine& engine);
+/// The same over the stage only: every root object that is not a screen canvas.
+uint64_t StageStateHash(const Engine& engine);
 
 /// One line of the report: plain text, or one JSON object.
 std::string FormatLevelResult(const LevelResult& result, bool json);

@@ -7,7 +7,7 @@
 //   pelmora-sim prefs [--data-dir DIR]
 //   pelmora-sim orders [--data-dir DIR]
 //   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S]
-//                      [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]
+//                      [--pick NAME|all] [--screen WxH] [--no-view-check] [--replay] [--json]
 //                      [--jitter N] [--tutorial]
 //   pelmora-sim fmt [--check] [FILES]   (default: every .json of the content folder)
 //   pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]
@@ -55,23 +55,24 @@ struct Args {
 };
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage:\n"
-                 "  pelmora-sim check [--content DIR]\n"
-                 "  pelmora-sim run SCENE [--seed N] [--seconds S] [--data-dir DIR] [--trace]\n"
-                 "  pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]\n"
-                 "  pelmora-sim prefs [--data-dir DIR]\n"
-                 "  pelmora-sim orders [--data-dir DIR]\n"
-                 "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
-                 " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--json]"
-                 " [--jitter N]\n"
-                 "                     [--tutorial]\n"
-                 "  pelmora-sim fmt [--check] [FILES]\n"
-                 "  pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]\n"
-                 "                     [--allow-missing-levels]\n"
-                 "  pelmora-sim verify --data-dir DIR\n"
-                 "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
-                 " --screen WxH\n");
+    std::fprintf(
+        stderr,
+        "usage:\n"
+        "  pelmora-sim check [--content DIR]\n"
+        "  pelmora-sim run SCENE [--seed N] [--seconds S] [--data-dir DIR] [--trace]\n"
+        "  pelmora-sim play [--data-dir DIR] [--seed N] [--script FILE]\n"
+        "  pelmora-sim prefs [--data-dir DIR]\n"
+        "  pelmora-sim orders [--data-dir DIR]\n"
+        "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
+        " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--replay] [--json]"
+        " [--jitter N]\n"
+        "                     [--tutorial]\n"
+        "  pelmora-sim fmt [--check] [FILES]\n"
+        "  pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]\n"
+        "                     [--allow-missing-levels]\n"
+        "  pelmora-sim verify --data-dir DIR\n"
+        "options for all: --content DIR, --setting NAME=VALUE, --set KEY=VALUE,"
+        " --screen WxH\n");
     return 2;
 }
 
@@ -93,6 +94,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             a->json = true;
         } else if (s == "--no-view-check") {
             a->flags["no-view-check"] = "";
+        } else if (s == "--replay") {
+            a->flags["replay"] = "";
         } else if (s == "--tutorial") {
             a->flags["tutorial"] = "";
         } else if (s == "--allow-missing-levels") {

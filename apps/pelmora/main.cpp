@@ -7,6 +7,7 @@
 //           [--screenshot FILE.png|FILE.bmp --after SECONDS] [--stats] [--mute]
 //           [--render-thumbnails DIR] [--thumbnails DIR]
 //   pelmora --check-glyphs [TEXT...]
+//   pelmora --check-layout [--content DIR]
 //
 // A --script may hold `screenshot FILE` lines besides the simulator's commands: each saves
 // the frame shown at that point (PNG, or BMP by the name).
@@ -14,6 +15,9 @@
 // default the "thumbnails" folder next to the program, as `make play` renders it.
 // --check-glyphs renders each language name (or each TEXT) through the real font path and
 // prints the code points no font provides; it exits 1 when any is missing.
+// --check-layout measures every text bound to a string entry against its box in the fifteen
+// languages and the pseudo-language and lists each that overflows; it exits 1 when one does in
+// a real language.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +30,7 @@
 
 #include "apps/common/app.h"
 #include "apps/common/script_runner.h"
+#include "apps/pelmora/layout_check.h"
 #include "locale/SupportedLanguages.h"
 #include "platform/audio.h"
 #include "platform/device.h"
@@ -40,6 +45,7 @@
 #include "platform/ui.h"
 #include "play/Managerlv.h"
 #include "play/MopsePosition.h"
+#include "play/ReplayDirector.h"
 #include "state/PelmoraData.h"
 #include "state/PrefsKeys.h"
 
@@ -74,7 +80,7 @@ struct Args {
     uint64_t seed = 1;
     int variant = 0;  ///< the level's variant in place of the drawn one (0: the draw)
     double after = 0;
-    bool stats = false, checkGlyphs = false, mute = false;
+    bool stats = false, checkGlyphs = false, checkLayout = false, mute = false;
 };
 
 int Usage() {
@@ -84,7 +90,8 @@ int Usage() {
         "               [--set KEY=VALUE] [--scene NAME] [--screen WxH] [--window WxH]\n"
         "               [--script FILE] [--screenshot FILE --after SECONDS] [--stats]\n"
         "               [--mute] [--variant N] [--render-thumbnails DIR] [--thumbnails DIR]\n"
-        "       pelmora --check-glyphs [TEXT...]\n");
+        "       pelmora --check-glyphs [TEXT...]\n"
+        "       pelmora --check-layout [--content DIR]\n");
     return 2;
 }
 
@@ -101,6 +108,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             a->stats = true;
         else if (s == "--mute")
             a->mute = true;
+        else if (s == "--check-layout")
+            a->checkLayout = true;
         else if (s == "--check-glyphs")
             a->checkGlyphs = true;
         else if (a->checkGlyphs && s.rfind("--", 0) != 0)
@@ -266,7 +275,8 @@ struct App {
         double start = window->Seconds();
         HandleEvents();
         double engineStart = window->Seconds();
-        engine->Frame(dt);
+        // Watching a reveal again: the recorded frames, not this one's length.
+        if (!ReplayDirector::Of(*engine).RunFor(dt)) engine->Frame(dt);
         // The Back key is down for one frame only.
         if (auto* d = device()) d->SetBackKeyDown(false);
         double drawStart = window->Seconds();
@@ -348,6 +358,7 @@ int main(int argc, char** argv) {
     Args& a = app.args;
     if (!ParseArgs(argc, argv, &a)) return Usage();
     if (a.checkGlyphs) return CheckGlyphs(a);
+    if (a.checkLayout) return CheckLayout(a.content.empty() ? Content::DefaultDir() : a.content);
 
     AppOptions o;
     o.contentDir = a.content;
