@@ -40,11 +40,6 @@ LevelReportOptions Options(uint64_t seed = 1) {
 
 // ---- the report over every story level ------------------------------------------------
 
-// Levels whose staging (camera, floors, layout) still fails the view check: in 18 the two
-// suitors on the broken ladder slide down through the boardwalk.
-// Every other level must pass the check.
-const std::set<int> kLevelsAwaitingStaging = {18};
-
 class StoryLevelReport : public ::testing::TestWithParam<int> {
   protected:
     /// The level played once with seed 1; kept for the determinism check of the same level.
@@ -72,9 +67,7 @@ TEST_P(StoryLevelReport, OpensChoicePlaysAndShowsVerdict) {
     ASSERT_TRUE(r.verdictShown);
     EXPECT_EQ(r.verdict, r.picked == r.death);
     EXPECT_TRUE(r.viewChecked);
-    if (!kLevelsAwaitingStaging.count(level)) {
-        EXPECT_TRUE(r.view.empty());
-    }
+    EXPECT_TRUE(r.view.empty());
 }
 
 TEST_P(StoryLevelReport, SameSeedSameFinalState) {
