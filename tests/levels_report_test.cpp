@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -55,11 +56,6 @@ LevelReportOptions WatchedAgain() {
 
 // ---- the report over every story level ------------------------------------------------
 
-// Levels whose staging (camera, floors, layout) still fails the view check: in 18 the two
-// suitors on the broken ladder slide down through the boardwalk.
-// Every other level must pass the check.
-const std::set<int> kLevelsAwaitingStaging = {18};
-
 class StoryLevelReport : public ::testing::TestWithParam<int> {
   protected:
     /// The level played once with seed 1; kept for the determinism check of the same level.
@@ -87,9 +83,7 @@ TEST_P(StoryLevelReport, OpensChoicePlaysAndShowsVerdict) {
     ASSERT_TRUE(r.verdictShown);
     EXPECT_EQ(r.verdict, r.picked == r.death);
     EXPECT_TRUE(r.viewChecked);
-    if (!kLevelsAwaitingStaging.count(level)) {
-        EXPECT_TRUE(r.view.empty());
-    }
+    EXPECT_TRUE(r.view.empty());
 }
 
 TEST_P(StoryLevelReport, SameSeedSameFinalState) {
@@ -363,18 +357,44 @@ TEST(LevelReport, CommandLine) {
         EXPECT_EQ(LevelsCommand(c.flags, {}, false, out, err), c.status) << out.str() << err.str();
         EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
     }
-    // Level 18's staging is pending (suitors slide down through the boardwalk): the view check
-    // fails the command and names level, frame, time, object and rule.
+    // A level whose staging is off fails the command, and the view check names level, frame,
+    // time, object and rule: here level 18's footing under the boardwalk's end is raised, so
+    // the two suitors sliding off the broken ladder sink into it.
     {
+        namespace fs = std::filesystem;
+        std::string dir = (fs::temp_directory_path() / "pelmora-staging-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+        fs::copy(ContentDir(), dir, fs::copy_options::recursive);
+        const std::string scene = dir + "/scenes/StoryLv18.json";
+        nlohmann::json level;
+        {
+            std::ifstream in(scene);
+            level = nlohmann::json::parse(in);
+        }
+        bool raised = false;
+        for (auto& object : level["objects"])
+            if (object.value("name", "") == "Ledge") {
+                object["position"][1] = -4.25;
+                raised = true;
+            }
+        ASSERT_TRUE(raised);
+        {
+            std::ofstream outFile(scene);
+            outFile << level.dump(2);
+            ASSERT_TRUE(outFile.flush());
+        }
         std::ostringstream out, err;
-        EXPECT_EQ(LevelsCommand({{"mode", "story"}, {"level", "18"}, {"content", ContentDir()}}, {},
-                                false, out, err),
+        EXPECT_EQ(LevelsCommand({{"mode", "story"}, {"level", "18"}, {"content", dir}}, {}, false,
+                                out, err),
                   1);
         EXPECT_NE(out.str().find("view: StoryLv18 frame "), std::string::npos) << out.str();
         EXPECT_TRUE(std::regex_search(
             out.str(),
             std::regex(R"(view: StoryLv18 frame \d+ \([0-9.]+ s\): '[^']+': .+ \[[a-z-]+\])")))
             << out.str();
+        EXPECT_NE(out.str().find("below the top of 'Ledge' [feet-on-floor]"), std::string::npos)
+            << out.str();
+        fs::remove_all(dir);
     }
     std::ostringstream out, err;
     ASSERT_EQ(
