@@ -16,7 +16,11 @@
 #include "levels/story/Story2.h"
 #include "levels/story/Story20.h"
 #include "levels/story/Story3.h"
+#include "levels/story/Story31.h"
+#include "levels/story/Story36.h"
 #include "levels/story/Story4.h"
+#include "levels/story/Story42.h"
+#include "levels/story/Story47.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story6.h"
 #include "levels/story/Story7.h"
@@ -60,6 +64,10 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story18>("Story18", story, 18, "Play()", PlayEntry<Story18>(&Story18::Play)));
     table.Add(Row<Story19>("Story19", story, 19, "Play()", PlayEntry<Story19>(&Story19::Play)));
     table.Add(Row<Story20>("Story20", story, 20, "Play()", PlayEntry<Story20>(&Story20::Play)));
+    table.Add(Row<Story31>("Story31", story, 31, "Play()", PlayEntry<Story31>(&Story31::Play)));
+    table.Add(Row<Story36>("Story36", story, 36, "Play()", PlayEntry<Story36>(&Story36::Play)));
+    table.Add(Row<Story42>("Story42", story, 42, "Play()", PlayEntry<Story42>(&Story42::Play)));
+    table.Add(Row<Story47>("Story47", story, 47, "Play()", PlayEntry<Story47>(&Story47::Play)));
     // Level 33 replays level 14's script in a scene of its own.
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.

@@ -54,6 +54,11 @@ void Say(Playerlv3* player, WordIDs line) {
         icon->MakeText(Localization::Of(icon->engine()).Text(line));
 }
 
+void Say(Playerlv3* player, std::string_view text) {
+    if (!player || !player->icon) return;
+    if (auto* icon = player->icon->GetComponent<Icon>()) icon->MakeText(std::string(text));
+}
+
 float PanCameraX(float speed) {
     CameraManager* rig = Camera();
     pelmora::Camera* cam = rig ? rig->camera() : nullptr;

@@ -136,6 +136,17 @@ float AnimY(const C& character) {
     return t ? t->position().y : 0.0f;
 }
 
+/// World x of child `index` of the character's animator object (its first child is the
+/// body, its second the reference point `poscheck`), units; the animator object's own x when
+/// there is no such child (0 without an animator).
+template <class C>
+float AnimChildX(const C& character, int index) {
+    Transform* t = AnimTransform(character);
+    if (!t) return 0.0f;
+    Transform* c = t->GetChild(index);
+    return (c ? c : t)->position().x;
+}
+
 /// Planar (x, y) distance between two characters' animator objects, units; a large value
 /// when either is missing, so "within d" never holds for a missing character.
 template <class A, class B>
@@ -303,6 +314,8 @@ Routine IconBeats(std::vector<IconBeat> beats);
 
 /// Types the localised line `line` into the speech bubble of the character's icon.
 void Say(Playerlv3* player, WordIDs line);
+/// Types the fixed line `text` into the speech bubble of the character's icon.
+void Say(Playerlv3* player, std::string_view text);
 
 // ---- throws --------------------------------------------------------------------------------
 

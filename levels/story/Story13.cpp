@@ -79,6 +79,11 @@ Routine Story13::Hit(float time, Ref<Transform> point) {
 
 Routine Story13::DelayStart() {
     if (enamy2) enamy2->Turning(180);
+    Routine chop = Chop();
+    co_await chop;
+}
+
+Routine Story13::Chop() {
     co_await Wait(0.5f);
     lv::PlayState(enamy1, "chem cay");
     StartRoutine(Hit(0.8f, efctP1));

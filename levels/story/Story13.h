@@ -56,6 +56,9 @@ class Story13 : public Component {
     Routine Hit(float time, Ref<Transform> point);
 
   protected:
+    /// The opening after its first turn: both woodcutters start chopping, a blow each, then
+    /// the choice opens and the fall rule is armed (`check` 1).
+    Routine Chop();
     /// Puts `tool` at the character's right-hand bone and parents it there.
     static void ToolInHand(Playerlv3* who, GameObject* tool);
     /// Gives `plank` a 2D body: it falls.
