@@ -21,6 +21,7 @@
 #include "levels/story/Story4.h"
 #include "levels/story/Story42.h"
 #include "levels/story/Story47.h"
+#include "levels/story/Story49.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story50.h"
 #include "levels/story/Story56.h"
@@ -71,6 +72,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story36>("Story36", story, 36, "Play()", PlayEntry<Story36>(&Story36::Play)));
     table.Add(Row<Story42>("Story42", story, 42, "Play()", PlayEntry<Story42>(&Story42::Play)));
     table.Add(Row<Story47>("Story47", story, 47, "Play()", PlayEntry<Story47>(&Story47::Play)));
+    table.Add(Row<Story49>("Story49", story, 49, "Play()", PlayEntry<Story49>(&Story49::Play)));
     table.Add(Row<Story50>("Story50", story, 50, "Play()", PlayEntry<Story50>(&Story50::Play)));
     table.Add(Row<Story56>("Story56", story, 56, "Play()", PlayEntry<Story56>(&Story56::Play)));
     table.Add(Row<Story59>("Story59", story, 59, "Play()", PlayEntry<Story59>(&Story59::Play)));
