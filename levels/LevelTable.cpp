@@ -30,7 +30,11 @@
 #include "levels/story/Story44.h"
 #include "levels/story/Story46.h"
 #include "levels/story/Story47.h"
+#include "levels/story/Story49.h"
 #include "levels/story/Story5.h"
+#include "levels/story/Story50.h"
+#include "levels/story/Story56.h"
+#include "levels/story/Story59.h"
 #include "levels/story/Story6.h"
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
@@ -105,6 +109,10 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story38>("Story38", story, 38, "Play()", PlayEntry<Story38>(&Story38::Play)));
     table.Add(Row<Story39>("Story39", story, 39, "Play()", PlayEntry<Story39>(&Story39::Play)));
     table.Add(Row<Story44>("Story44", story, 44, "Play()", PlayEntry<Story44>(&Story44::Play)));
+    table.Add(Row<Story49>("Story49", story, 49, "Play()", PlayEntry<Story49>(&Story49::Play)));
+    table.Add(Row<Story50>("Story50", story, 50, "Play()", PlayEntry<Story50>(&Story50::Play)));
+    table.Add(Row<Story56>("Story56", story, 56, "Play()", PlayEntry<Story56>(&Story56::Play)));
+    table.Add(Row<Story59>("Story59", story, 59, "Play()", PlayEntry<Story59>(&Story59::Play)));
     // Level 33 replays level 14's script in a scene of its own.
     table.Add(Row<Story14>("Story14", story, 33, "Play()", PlayEntry<Story14>(&Story14::Play)));
     // Level 35 plays level 20's timeline duel with an iron bar in the gun slot.
