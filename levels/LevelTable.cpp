@@ -31,6 +31,7 @@
 #include "levels/story/Story46.h"
 #include "levels/story/Story47.h"
 #include "levels/story/Story5.h"
+#include "levels/story/Story57.h"
 #include "levels/story/Story6.h"
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
@@ -111,6 +112,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
     table.Add(Row<Story43>("Story43", story, 43, "Play()", PlayEntry<Story43>(&Story43::Play)));
     table.Add(Row<Story46>("Story46", story, 46, "Play()", PlayEntry<Story46>(&Story46::Play)));
+    table.Add(Row<Story57>("Story57", story, 57, "Play()", PlayEntry<Story57>(&Story57::Play)));
 
     // Domino levels: one script for all forty.
     for (int level = 1; level <= DominoLevelManager::kLevels; ++level) {
