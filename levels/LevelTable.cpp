@@ -32,6 +32,7 @@
 #include "levels/story/Story47.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story57.h"
+#include "levels/story/Story58.h"
 #include "levels/story/Story6.h"
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
@@ -113,6 +114,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story43>("Story43", story, 43, "Play()", PlayEntry<Story43>(&Story43::Play)));
     table.Add(Row<Story46>("Story46", story, 46, "Play()", PlayEntry<Story46>(&Story46::Play)));
     table.Add(Row<Story57>("Story57", story, 57, "Play()", PlayEntry<Story57>(&Story57::Play)));
+    table.Add(Row<Story58>("Story58", story, 58, "Play()", PlayEntry<Story58>(&Story58::Play)));
 
     // Domino levels: one script for all forty.
     for (int level = 1; level <= DominoLevelManager::kLevels; ++level) {

@@ -223,6 +223,10 @@ Routine TradeUpSuitors::Swap(int from, int to) {
     co_await Wait(0.6f);
 }
 
+Routine TradeUpSuitors::BeforeOpeningEnds() {
+    co_return;
+}
+
 Routine TradeUpSuitors::DelayStart() {
     Playerlv3* her = playerGirl.get();
     Playerlv3* walker = playerBoyWalk.get();
@@ -331,6 +335,8 @@ Routine TradeUpSuitors::DelayStart() {
     }
     if (phase == 20) {
         for (int k = 1; k <= 3; ++k) Freeze(k);
+        Routine last = BeforeOpeningEnds();
+        co_await last;
         lv::CompleteOpening();
     }
 }

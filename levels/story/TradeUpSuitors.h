@@ -89,6 +89,9 @@ class TradeUpSuitors : public Component {
     virtual void OnScene(int /*scene*/) {}
     /// Extra per-frame rules of a level, tested after the shared ones.
     virtual void ExtraRules() {}
+    /// A level's last beats of the opening, played at the bridge before it ends; none by
+    /// default.
+    virtual Routine BeforeOpeningEnds();
 
     void Next(int value);
 
