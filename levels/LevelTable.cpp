@@ -34,6 +34,8 @@
 #include "levels/story/Story5.h"
 #include "levels/story/Story50.h"
 #include "levels/story/Story56.h"
+#include "levels/story/Story57.h"
+#include "levels/story/Story58.h"
 #include "levels/story/Story59.h"
 #include "levels/story/Story6.h"
 #include "levels/story/Story7.h"
@@ -119,6 +121,8 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
     table.Add(Row<Story43>("Story43", story, 43, "Play()", PlayEntry<Story43>(&Story43::Play)));
     table.Add(Row<Story46>("Story46", story, 46, "Play()", PlayEntry<Story46>(&Story46::Play)));
+    table.Add(Row<Story57>("Story57", story, 57, "Play()", PlayEntry<Story57>(&Story57::Play)));
+    table.Add(Row<Story58>("Story58", story, 58, "Play()", PlayEntry<Story58>(&Story58::Play)));
 
     // Domino levels: one script for all forty.
     for (int level = 1; level <= DominoLevelManager::kLevels; ++level) {
