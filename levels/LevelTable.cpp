@@ -28,10 +28,12 @@
 #include "levels/story/Story42.h"
 #include "levels/story/Story43.h"
 #include "levels/story/Story44.h"
+#include "levels/story/Story45.h"
 #include "levels/story/Story46.h"
 #include "levels/story/Story47.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story6.h"
+#include "levels/story/Story60.h"
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
 #include "levels/story/Story9.h"
@@ -111,6 +113,8 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story20>("Story20", story, 35, "Play()", PlayEntry<Story20>(&Story20::Play)));
     table.Add(Row<Story43>("Story43", story, 43, "Play()", PlayEntry<Story43>(&Story43::Play)));
     table.Add(Row<Story46>("Story46", story, 46, "Play()", PlayEntry<Story46>(&Story46::Play)));
+    table.Add(Row<Story45>("Story45", story, 45, "Play()", PlayEntry<Story45>(&Story45::Play)));
+    table.Add(Row<Story60>("Story60", story, 60, "Play()", PlayEntry<Story60>(&Story60::Play)));
 
     // Domino levels: one script for all forty.
     for (int level = 1; level <= DominoLevelManager::kLevels; ++level) {
