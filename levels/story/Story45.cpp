@@ -208,9 +208,6 @@ Routine Story45::MakeQuan(std::vector<Ref<Playerlv3>> column, Ref<Transform> lin
 }
 
 Routine Story45::TruckStopped() {
-    // The gunner keeps out of the bursts (his body leaves the 2D world); the rest of his side
-    // takes them.
-    lv::Seat(*playerBlack1, nullptr, {});
     StartRoutine(DelayGun(65));
     co_await Wait(3);
     Kill(playerBlack2, {-5, 3, 0});
@@ -295,6 +292,9 @@ Routine Story45::DelayStart() {
             body->SetVelocity({0, 0});
             body->SetConstraints(kFreezeAll);
         }
+        // The gunner takes cover: his body leaves the 2D world, so neither the truck's bursts
+        // nor his own shots (which leave his muzzle inside his outline) strike him.
+        lv::Seat(*playerBlack1, nullptr, {});
         Routine stopped = TruckStopped();
         co_await stopped;
     }
