@@ -28,6 +28,7 @@
 #include "levels/story/Story42.h"
 #include "levels/story/Story43.h"
 #include "levels/story/Story44.h"
+#include "levels/story/Story45.h"
 #include "levels/story/Story46.h"
 #include "levels/story/Story47.h"
 #include "levels/story/Story49.h"
@@ -38,6 +39,7 @@
 #include "levels/story/Story58.h"
 #include "levels/story/Story59.h"
 #include "levels/story/Story6.h"
+#include "levels/story/Story60.h"
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
 #include "levels/story/Story9.h"
@@ -123,6 +125,8 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story46>("Story46", story, 46, "Play()", PlayEntry<Story46>(&Story46::Play)));
     table.Add(Row<Story57>("Story57", story, 57, "Play()", PlayEntry<Story57>(&Story57::Play)));
     table.Add(Row<Story58>("Story58", story, 58, "Play()", PlayEntry<Story58>(&Story58::Play)));
+    table.Add(Row<Story45>("Story45", story, 45, "Play()", PlayEntry<Story45>(&Story45::Play)));
+    table.Add(Row<Story60>("Story60", story, 60, "Play()", PlayEntry<Story60>(&Story60::Play)));
 
     // Domino levels: one script for all forty.
     for (int level = 1; level <= DominoLevelManager::kLevels; ++level) {
