@@ -13,9 +13,9 @@ namespace {
 bool HasCast(const Story48& s) {
     return s.Need(s.playerLeft, "playerLeft") && s.Need(s.playerRight, "playerRight") &&
            s.Need(s.sword, "sword") && s.Need(s.sword1, "sword1") && s.Need(s.left1, "left1") &&
-           s.Need(s.left2, "left2") && s.Need(s.right1, "right1") &&
-           s.Need(s.right2, "right2") && s.Need(s.effct, "effct") &&
-           s.Need(s.dayLeft1, "dayLeft1") && s.Need(s.dayRight1, "dayRight1");
+           s.Need(s.left2, "left2") && s.Need(s.right1, "right1") && s.Need(s.right2, "right2") &&
+           s.Need(s.effct, "effct") && s.Need(s.dayLeft1, "dayLeft1") &&
+           s.Need(s.dayRight1, "dayRight1");
 }
 }  // namespace
 
