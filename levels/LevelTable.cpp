@@ -31,6 +31,7 @@
 #include "levels/story/Story45.h"
 #include "levels/story/Story46.h"
 #include "levels/story/Story47.h"
+#include "levels/story/Story48.h"
 #include "levels/story/Story49.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story50.h"
@@ -40,6 +41,7 @@
 #include "levels/story/Story59.h"
 #include "levels/story/Story6.h"
 #include "levels/story/Story60.h"
+#include "levels/story/Story61.h"
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
 #include "levels/story/Story9.h"
@@ -109,6 +111,8 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story36>("Story36", story, 36, "Play()", PlayEntry<Story36>(&Story36::Play)));
     table.Add(Row<Story42>("Story42", story, 42, "Play()", PlayEntry<Story42>(&Story42::Play)));
     table.Add(Row<Story47>("Story47", story, 47, "Play()", PlayEntry<Story47>(&Story47::Play)));
+    table.Add(Row<Story48>("Story48", story, 48, "Play()", PlayEntry<Story48>(&Story48::Play)));
+    table.Add(Row<Story61>("Story61", story, 53, "Play()", PlayEntry<Story61>(&Story61::Play)));
     table.Add(Row<Story37>("Story37", story, 37, "Play()", PlayEntry<Story37>(&Story37::Play)));
     table.Add(Row<Story38>("Story38", story, 38, "Play()", PlayEntry<Story38>(&Story38::Play)));
     table.Add(Row<Story39>("Story39", story, 39, "Play()", PlayEntry<Story39>(&Story39::Play)));
