@@ -42,6 +42,7 @@ namespace pelmora {
 class PrefsStore;
 class DataFolder;
 class Device;
+class Camera;
 
 /// The clocks of a run. Times in seconds.
 struct Time {
@@ -125,7 +126,7 @@ class Engine {
     template <class T>
     T* GetSystem() const {
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = FastCast<T>(s.get())) return t;
         return nullptr;
     }
 
@@ -228,10 +229,19 @@ class Engine {
     GameObject* CreateDormant(std::string name, Transform* parent, bool asRoot = true);
     void SetPrototype(GameObject& o);
 
+    /// The main camera as last found, and the frame it was found in (see Camera::main).
+    struct MainCameraCache {
+        Ref<Camera> camera;
+        int64_t frame = -1;
+    };
+    MainCameraCache& mainCameraCache() { return mainCameraCache_; }
+
   private:
     struct RoutineEntry;
     struct InvokeEntry;
     struct DelayedDestroy;
+
+    MainCameraCache mainCameraCache_;
 
     void RunStarts();
     void ResumeRoutines();

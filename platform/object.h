@@ -23,6 +23,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/fast_cast.h"
 #include "platform/fields.h"
 #include "platform/handle.h"
 #include "platform/math.h"
@@ -288,7 +289,7 @@ class GameObject {
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = FastCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -296,7 +297,7 @@ class GameObject {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = FastCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// First component of type T on this object or a descendant (inactive ones included when
@@ -383,7 +384,7 @@ void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeIn
     if (!includeInactive && !activeInHierarchy_ && !prototype_) return;
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = FastCast<T>(c.get())) out.push_back(t);
     for (Transform* child : transform_.children())
         child->gameObject().AppendComponentsInChildren(out, includeInactive);
 }
