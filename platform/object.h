@@ -16,6 +16,8 @@
 // the animator pass; named messages (animation events) reach Messages().
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +33,16 @@
 namespace pelmora {
 
 class Engine;
+
+namespace detail {
+/// Moves on whenever the scene's shape may have changed: an object made, destroyed, moved to
+/// another parent, shown or hidden, or a component added or removed. Lookups over the whole
+/// scene keep their answer while it stands still.
+inline std::atomic<uint64_t> sceneShape{0};
+inline void SceneShapeChanged() {
+    sceneShape.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace detail
 class GameObject;
 class Component;
 class Collider2D;
