@@ -297,14 +297,17 @@ void Engine::ComponentEnabledChanged(Component& c) {
 }
 
 void Engine::RootAdded(GameObject& o) {
+    detail::SceneShapeChanged();
     if (std::find(roots_.begin(), roots_.end(), &o) == roots_.end()) roots_.push_back(&o);
 }
 
 void Engine::RootRemoved(GameObject& o) {
+    detail::SceneShapeChanged();
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
 }
 
 GameObject* Engine::CreateDormant(std::string name, Transform* parent, bool asRoot) {
+    detail::SceneShapeChanged();
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
     raw->index_ = objects_.size();
@@ -323,6 +326,7 @@ GameObject* Engine::CreateDormant(std::string name, Transform* parent, bool asRo
 }
 
 void Engine::SetPrototype(GameObject& o) {
+    detail::SceneShapeChanged();
     o.prototype_ = true;
     o.dormant_ = true;
     o.activeInHierarchy_ = false;
@@ -330,6 +334,7 @@ void Engine::SetPrototype(GameObject& o) {
 }
 
 void Engine::Wake(GameObject& root) {
+    detail::SceneShapeChanged();
     bool parentActive = root.transform().parent()
                             ? root.transform().parent()->gameObject().activeInHierarchy()
                             : true;
@@ -382,6 +387,7 @@ void Engine::Destroy(GameObject* object, float delaySeconds) {
         delayedDestroys_.push_back({Ref<GameObject>(object), {}, time_.time + delaySeconds});
         return;
     }
+    detail::SceneShapeChanged();
     std::vector<GameObject*> stack{object};
     while (!stack.empty()) {
         GameObject* g = stack.back();
@@ -399,6 +405,7 @@ void Engine::Destroy(Component* component, float delaySeconds) {
         delayedDestroys_.push_back({{}, Ref<Component>(component), time_.time + delaySeconds});
         return;
     }
+    detail::SceneShapeChanged();
     component->destroyed_ = true;
     componentDestroyQueue_.push_back(component);
 }
@@ -453,6 +460,7 @@ void Engine::DestroyNow(GameObject& o) {
             if (c->awakened_) c->OnDestroy();
         }
     // Unlink from the parent and the roots.
+    detail::SceneShapeChanged();
     if (Transform* p = o.transform().parent()) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &o.transform()), sib.end());
@@ -482,6 +490,7 @@ void Engine::CompactLists() {
 
 void Engine::FreeDestroyed() {
     // Components destroyed on their own, on objects that live on.
+    if (!pendingFreeComponents_.empty()) detail::SceneShapeChanged();
     for (Component* c : pendingFreeComponents_) {
         GameObject& o = c->gameObject();
         if (o.index_ >= SIZE_MAX - 1) continue;  // freed with its object below
@@ -549,6 +558,13 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
 
 GameObject* Engine::FindIncludingInactive(std::string_view nameOrPath) const {
     return FindIn(roots_, nameOrPath, true);
+}
+
+Engine::FoundOfType& Engine::KeptFound(const std::type_info& type, bool includeInactive) const {
+    for (FoundOfType& f : foundOfType_)
+        if (f.type == &type && f.includeInactive == includeInactive) return f;
+    foundOfType_.push_back({&type, includeInactive, UINT64_MAX, {}});
+    return foundOfType_.back();
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {

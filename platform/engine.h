@@ -42,6 +42,7 @@ namespace pelmora {
 class PrefsStore;
 class DataFolder;
 class Device;
+class Camera;
 
 /// The clocks of a run. Times in seconds.
 struct Time {
@@ -132,7 +133,7 @@ class Engine {
     template <class T>
     T* GetSystem() const {
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = FastCast<T>(s.get())) return t;
         return nullptr;
     }
 
@@ -181,10 +182,21 @@ class Engine {
             if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
+    /// Every component of type T in scene order. The answer is kept until the scene's shape
+    /// changes (see detail::sceneShape), so asking every frame of a still scene costs a copy.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        FoundOfType& kept = KeptFound(typeid(T), includeInactive);
+        const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
+        if (kept.shape == shape) {
+            out.reserve(kept.found.size());
+            for (void* p : kept.found) out.push_back(static_cast<T*>(p));
+            return out;
+        }
         for (GameObject* root : roots_) root->AppendComponentsInChildren(out, includeInactive);
+        kept.found.assign(out.begin(), out.end());
+        kept.shape = shape;
         return out;
     }
     /// Scene roots in scene order (kept objects first).
@@ -235,10 +247,27 @@ class Engine {
     GameObject* CreateDormant(std::string name, Transform* parent, bool asRoot = true);
     void SetPrototype(GameObject& o);
 
+    /// The main camera as last found, and the frame it was found in (see Camera::main).
+    struct MainCameraCache {
+        Ref<Camera> camera;
+        int64_t frame = -1;
+    };
+    MainCameraCache& mainCameraCache() { return mainCameraCache_; }
+
   private:
     struct RoutineEntry;
     struct InvokeEntry;
     struct DelayedDestroy;
+
+    MainCameraCache mainCameraCache_;
+    struct FoundOfType {
+        const std::type_info* type;
+        bool includeInactive;
+        uint64_t shape = UINT64_MAX;  // the scene shape `found` was taken at
+        std::vector<void*> found;
+    };
+    FoundOfType& KeptFound(const std::type_info& type, bool includeInactive) const;
+    mutable std::vector<FoundOfType> foundOfType_;
 
     void RunStarts();
     void ResumeRoutines();

@@ -130,6 +130,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject& self = *owner_;
     Engine& engine = self.engine();
     bool wasRoot = parent_ == nullptr;
+    detail::SceneShapeChanged();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -270,6 +271,7 @@ GameObject::GameObject(Engine& engine, std::string name)
       transform_(*this) {}
 
 GameObject::~GameObject() {
+    detail::SceneShapeChanged();
     anchor_->alive = false;
     components_.clear();
 }
@@ -294,6 +296,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (dormant_) return;
     bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
+        detail::SceneShapeChanged();
         activeInHierarchy_ = now;
         if (now)
             engine_->ObjectActivated(*this);
@@ -328,6 +331,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const std::string* t
     c->typeName_ = typeName;
     c->traits_ = typeName ? &engine_->registry().Traits(*typeName) : nullptr;
     Component* raw = c.get();
+    detail::SceneShapeChanged();
     components_.push_back(std::move(c));
     if (wake && !dormant_) engine_->ComponentAttached(*raw);
     return raw;

@@ -16,6 +16,8 @@
 // the animator pass; named messages (animation events) reach Messages().
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/fast_cast.h"
 #include "platform/fields.h"
 #include "platform/handle.h"
 #include "platform/math.h"
@@ -30,6 +33,16 @@
 namespace pelmora {
 
 class Engine;
+
+namespace detail {
+/// Moves on whenever the scene's shape may have changed: an object made, destroyed, moved to
+/// another parent, shown or hidden, or a component added or removed. Lookups over the whole
+/// scene keep their answer while it stands still.
+inline std::atomic<uint64_t> sceneShape{0};
+inline void SceneShapeChanged() {
+    sceneShape.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace detail
 class GameObject;
 class Component;
 class Collider2D;
@@ -288,7 +301,7 @@ class GameObject {
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = FastCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -296,7 +309,7 @@ class GameObject {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = FastCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// First component of type T on this object or a descendant (inactive ones included when
@@ -383,7 +396,7 @@ void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeIn
     if (!includeInactive && !activeInHierarchy_ && !prototype_) return;
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = FastCast<T>(c.get())) out.push_back(t);
     for (Transform* child : transform_.children())
         child->gameObject().AppendComponentsInChildren(out, includeInactive);
 }

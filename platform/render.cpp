@@ -228,8 +228,20 @@ void Camera::Fields(FieldVisitor& v) {
 }
 
 Camera* Camera::main(Engine& engine) {
+    // Drawing, the marker layout and the view checks ask for the camera many times a frame;
+    // the tag search runs once a frame, and again only when the camera found has gone.
+    Engine::MainCameraCache& cache = engine.mainCameraCache();
+    if (Camera* c = cache.camera.get(); c && cache.frame == engine.time().frameCount &&
+                                        c->isActiveAndEnabled() &&
+                                        c->gameObject().CompareTag("MainCamera"))
+        return c;
     for (GameObject* o : engine.FindGameObjectsWithTag("MainCamera"))
-        if (auto* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+        if (auto* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) {
+            cache.camera.Reset(c);
+            cache.frame = engine.time().frameCount;
+            return c;
+        }
+    cache.camera.Reset();
     return nullptr;
 }
 
