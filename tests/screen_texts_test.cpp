@@ -31,9 +31,10 @@ const std::set<std::string> kFilledByCode = {
     "level_ui.json LevelUI/ResultPanel/PanelTrue/Highest",
 };
 
-/// Figures and signs need no translation: "0", "+10", "0%", "II", "?", "X", "★", "†".
+/// Figures and signs need no translation: "0", "+10", "0%", "II", "?", "X", "★", "†", a speed
+/// ("x½") and a marker's number and shape ("1 ●").
 bool NeedsNoWords(const std::string& text) {
-    static const std::regex kSigns(R"(^([0-9+\-%:?!. IX]|★|†)*$)");
+    static const std::regex kSigns(R"(^([0-9+\-%:?!. IXx]|★|†|½|●|■|▲|◆|✓)*$)");
     return text.empty() || text == "Pelmora" || std::regex_match(text, kSigns);
 }
 

@@ -302,6 +302,41 @@ TEST_F(WindowTest, TapOnMarkerBubbleOrBodyPicksThatCharacter) {
     }
 }
 
+// Watch again in the window: after the verdict the reveal runs once more, slowed, with the
+// replay bar up and the result panel gone, and it ends where the level did (the pick dead).
+TEST_F(WindowTest, WatchAgainReplaysTheRevealSlowlyToTheSameEnd) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("pelmora-window-again" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string panel = (dir / "panel.bmp").string(), replay = (dir / "replay.bmp").string();
+    std::ofstream(dir / "again.txt") << "until active LevelUI/StartText max 40\n"
+                                        "pick playerDance\n"
+                                        "tap LevelUI/Play\n"
+                                        "until verdict max 40\n"
+                                        "wait 2\n"
+                                        "screenshot "
+                                     << panel
+                                     << "\n"
+                                        "tap LevelUI/ResultPanel/WatchAgain\n"
+                                        "until active LevelUI/ReplayBar max 5\n"
+                                        "wait 2\n"
+                                        "screenshot "
+                                     << replay << "\n";
+    CommandResult r =
+        RunCommand(kXvfbRun + "'" + WindowBinary() + "' --mute --scene StoryLv1 " + "--data-dir '" +
+                   dir.string() + "' --script '" + (dir / "again.txt").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    Bitmap shown, again;
+    std::string error;
+    ASSERT_TRUE(ReadBmp(panel, &shown, &error)) << error;
+    ASSERT_TRUE(ReadBmp(replay, &again, &error)) << error;
+    fs::remove_all(dir);
+    const int x0 = 60, y0 = 450, x1 = 480, y1 = 680, area = (x1 - x0) * (y1 - y0);
+    EXPECT_GT(Count(shown, x0, y0, x1, y1, Cream), area * 6 / 10) << "the result panel";
+    EXPECT_LT(Count(again, x0, y0, x1, y1, Cream), area / 10) << "the stage, not the panel";
+}
+
 // A fresh install (tutorial already seen) plays from the menu to the verdict by scripted taps
 // in the real window: Play on the menu opens story level 1, the pick taps the dancer's marker,
 // the level's Play starts the choreography, and the result panel comes up over the stage.
