@@ -181,9 +181,12 @@ TEST_P(SceneReferences, EachEmptiedReferenceIsReportedAndTheLevelStillEnds) {
     const std::string file = "content/scenes/" + scene.name + ".json";
     const json original = ReadJson(SourceContent() + "/scenes/" + scene.name + ".json");
     ReferenceWalker walker(engine->registry());
-    walker.Objects(original["objects"], json::json_pointer("/objects"), "");
+    // A scene built on a base may list no objects or overrides of its own.
+    const json none = json::object();
+    walker.Objects(original.value("objects", json::array()), json::json_pointer("/objects"), "");
     if (original.contains("base")) {
-        walker.Overrides(original["overrides"], json::json_pointer("/overrides"));
+        walker.Overrides(original.contains("overrides") ? original["overrides"] : none,
+                         json::json_pointer("/overrides"));
         if (walker.found.empty())
             GTEST_SKIP() << scene.name << " sets no reference of its own; its base scene's are "
                          << "tested with the base";
