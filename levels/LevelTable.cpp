@@ -35,6 +35,8 @@
 #include "levels/story/Story49.h"
 #include "levels/story/Story5.h"
 #include "levels/story/Story50.h"
+#include "levels/story/Story51.h"
+#include "levels/story/Story52.h"
 #include "levels/story/Story56.h"
 #include "levels/story/Story57.h"
 #include "levels/story/Story58.h"
@@ -119,6 +121,11 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story44>("Story44", story, 44, "Play()", PlayEntry<Story44>(&Story44::Play)));
     table.Add(Row<Story49>("Story49", story, 49, "Play()", PlayEntry<Story49>(&Story49::Play)));
     table.Add(Row<Story50>("Story50", story, 50, "Play()", PlayEntry<Story50>(&Story50::Play)));
+    table.Add(Row<Story51>("Story51", story, 51, "Play()", PlayEntry<Story51>(&Story51::Play)));
+    table.Add(
+        Row<Story52>("Story52", story, 52, "Play(52)", PlayEntryWith<Story52>(&Story52::Play, 52)));
+    table.Add(
+        Row<Story52>("Story52", story, 55, "Play(55)", PlayEntryWith<Story52>(&Story52::Play, 55)));
     table.Add(Row<Story56>("Story56", story, 56, "Play()", PlayEntry<Story56>(&Story56::Play)));
     table.Add(Row<Story59>("Story59", story, 59, "Play()", PlayEntry<Story59>(&Story59::Play)));
     // Level 33 replays level 14's script in a scene of its own.
