@@ -44,6 +44,7 @@
 #include "levels/story/Story6.h"
 #include "levels/story/Story60.h"
 #include "levels/story/Story61.h"
+#include "levels/story/Story63.h"
 #include "levels/story/Story7.h"
 #include "levels/story/Story8.h"
 #include "levels/story/Story9.h"
@@ -115,6 +116,7 @@ void RegisterLevelScripts(LevelScriptTable& table) {
     table.Add(Row<Story47>("Story47", story, 47, "Play()", PlayEntry<Story47>(&Story47::Play)));
     table.Add(Row<Story48>("Story48", story, 48, "Play()", PlayEntry<Story48>(&Story48::Play)));
     table.Add(Row<Story61>("Story61", story, 53, "Play()", PlayEntry<Story61>(&Story61::Play)));
+    table.Add(Row<Story63>("Story63", story, 54, "Play()", PlayEntry<Story63>(&Story63::Play)));
     table.Add(Row<Story37>("Story37", story, 37, "Play()", PlayEntry<Story37>(&Story37::Play)));
     table.Add(Row<Story38>("Story38", story, 38, "Play()", PlayEntry<Story38>(&Story38::Play)));
     table.Add(Row<Story39>("Story39", story, 39, "Play()", PlayEntry<Story39>(&Story39::Play)));

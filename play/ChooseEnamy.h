@@ -29,7 +29,8 @@ class ChooseEnamy : public Component {
 
     Ref<Transform> taget;  ///< the character the marker belongs to
 
-    void Fields(FieldVisitor& v) override { v.Field("taget", taget); }
+    // A marker a level script points at a character it makes itself has no target in its scene.
+    void Fields(FieldVisitor& v) override { v.Field("taget", taget, kOptional); }
     void Start() override;
     void Update() override;
     bool OnTap() override {

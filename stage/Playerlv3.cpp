@@ -210,6 +210,7 @@ void Playerlv3::OnDieFocore2D(float x, float y) {
 
 void Playerlv3::OnDieFocore3D(float x, float y, float z) {
     if (amin) amin->SetEnabled(false);
+    isRagdoll3D = true;
     for (auto& bone : body3D) {
         if (!bone) continue;
         auto* body = bone->GetComponent<Rigidbody>();
@@ -431,6 +432,13 @@ void Playerlv3::FixPosition() {
     Vec3 at = amin->transform().position();
     float z = transform().position().z;
     if (std::fabs(at.z - z) > 2) amin->transform().SetPosition({at.x, at.y, z});
+}
+
+Vec3 Playerlv3::BodyPoint() const {
+    if (isRagdoll3D && !body3D.empty() && body3D[0]) return body3D[0]->transform().position();
+    if (poscheck) return poscheck->position();
+    if (amin) return amin->transform().position();
+    return transform().position();
 }
 
 void Playerlv3::FixPosst2D() {

@@ -125,12 +125,13 @@ class Playerlv3 : public Component, public ChoiceTarget {
     std::vector<Ref<GameObject>> body3D;  ///< 3D ragdoll bones; 0 is the root bone
     Ref<GameObject> RIP, nguc, mong, chanr, chanl, than;  ///< body-part meshes
     std::vector<Ref<GameObject>> box;                     ///< extra parts shown or hidden together
-    Ref<Transform> poscheck;  ///< reference point: child 1 of the animator's object
-    Ref<GameObject> rip;      ///< grave marker template
-    std::string matBlue;      ///< blue-team body material
-    float timecount = 0;      ///< kept for scenes; nothing reads it
-    bool isfordie = true;     ///< true until the death hook has run
-    Ref<GameObject> hp;       ///< destroyed 3 s after a 2D death
+    Ref<Transform> poscheck;   ///< reference point: child 1 of the animator's object
+    Ref<GameObject> rip;       ///< grave marker template
+    std::string matBlue;       ///< blue-team body material
+    float timecount = 0;       ///< kept for scenes; nothing reads it
+    bool isfordie = true;      ///< true until the death hook has run
+    bool isRagdoll3D = false;  ///< set by OnDieFocore3D: the bones move on their own
+    Ref<GameObject> hp;        ///< destroyed 3 s after a 2D death
 
     void Fields(FieldVisitor& v) override;
     void Messages(MessageTable& t) override;
@@ -208,6 +209,10 @@ class Playerlv3 : public Component, public ChoiceTarget {
     void BackPlayerToPosAminXY();
     /// Pulls the animator object back to the root's z when it strayed more than 2 units.
     void FixPosition();
+    /// Where the body is: the reference point while the animator poses it, the root bone once
+    /// a 3D ragdoll death has freed the bones (the reference point stays with the frozen
+    /// animator object and never falls).
+    Vec3 BodyPoint() const;
     /// Puts the 2D ragdoll at the 3D model, 1 unit higher.
     void FixPosst2D();
     /// Puts `weapon` in the right hand and parents it to the hand bone.

@@ -387,6 +387,20 @@ TEST_F(CharacterTest, StrikeIn3DFliesAndLandsLimp) {
     EXPECT_LT(std::fabs(body->velocity().x), 1.0f) << "came to rest";
 }
 
+TEST_F(CharacterTest, BodyPointFollowsTheRagdollOffALedge) {
+    // A man on a short ledge knocked off it: the reference point stays with the frozen
+    // animator object, the body point goes down with the bones.
+    Load(json::array({Character("Boy", 0)}));
+    Playerlv3* boy = P("Boy");
+    Run(1.0);
+    Vec3 before = boy->BodyPoint();
+    EXPECT_NEAR(before.x, boy->poscheck->position().x, 1e-4f) << "posed: the reference point";
+    boy->OnDieFocore3D(0, 12, 0);
+    Run(0.4);
+    EXPECT_GT(boy->BodyPoint().y, before.y + 0.5f) << "rises with the bones";
+    EXPECT_NEAR(boy->poscheck->position().y, before.y, 1e-3f) << "the animator object is frozen";
+}
+
 TEST_F(CharacterTest, StartUpPoseOutsideStoryIsOneOfThreeIdles) {
     Load(json::array({Character("A", 0), Character("B", 2), Character("C", 4)}));
     engine->Frame(1.0f / 60);
