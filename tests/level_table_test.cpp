@@ -17,6 +17,7 @@
 #include "levels/story/Story5.h"
 #include "platform/engine.h"
 #include "play/LevelScriptTable.h"
+#include "state/PelmoraData.h"
 
 namespace pelmora {
 namespace {
@@ -161,6 +162,33 @@ TEST(LevelTable, EveryRowRegistersItsScriptComponent) {
     for (const LevelRow* row : LevelScripts().Rows()) {
         if (!row->script.empty()) {
             EXPECT_TRUE(registry.Has(row->script)) << row->scene();
+        }
+    }
+}
+
+// Every level the catalogue can hand out, in every mode, has its scene and its row in the level
+// table: a player can never be sent to a level that is not there. The domino levels still to
+// be built are listed, and the list must shrink as they arrive.
+TEST(LevelCatalogue, EveryLevelItHandsOutHasASceneAndARow) {
+    const std::set<int> kDominoLevelsToBuild = {25, 40};
+    PelmoraData counts;  // the catalogue's level counts as it starts with them
+    const fs::path scenes = fs::path(PELMORA_SOURCE_DIR) / "content/scenes";
+    struct Mode {
+        ModChose mode;
+        int count;
+    };
+    for (Mode m : {Mode{ModChose::story, counts.countStoryLevel},
+                   Mode{ModChose::troll, counts.countStoryLevelTroll},
+                   Mode{ModChose::domino, counts.countStoryLevelDomino}}) {
+        for (int level = 1; level <= m.count; ++level) {
+            const std::string scene = LevelSceneName(m.mode, level);
+            SCOPED_TRACE(scene);
+            const bool exists = fs::exists(scenes / (scene + ".json"));
+            EXPECT_NE(LevelScripts().Find(m.mode, level), nullptr) << "no row";
+            if (m.mode == ModChose::domino && kDominoLevelsToBuild.count(level))
+                EXPECT_FALSE(exists) << "built: take it off the list";
+            else
+                EXPECT_TRUE(exists) << "no scene";
         }
     }
 }

@@ -16,9 +16,10 @@
 namespace pelmora::testing {
 namespace {
 
-std::string PlayArgs(const TempDir& data, const std::string& script) {
-    return "play --data-dir '" + data.path() + "' --content '" + PELMORA_SOURCE_DIR +
-           "/content' --set IS_NEW=1 --set first_open=1 --script '" + script + "'";
+std::string PlayArgs(const TempDir& data, const std::string& script,
+                     const std::string& content = std::string(PELMORA_SOURCE_DIR) + "/content") {
+    return "play --data-dir '" + data.path() + "' --content '" + content +
+           "' --set IS_NEW=1 --set first_open=1 --script '" + script + "'";
 }
 
 // Level 6 is won by picking wcBoy whatever the variant.
@@ -35,14 +36,13 @@ wait 5
 // Regression: Next after level 6 used to take 5 keys, log the missing scene, stay on the level
 // and drop the name; every retry cost another 5 keys and another name.
 TEST(MenuFlowSim, NextPastAMissingSceneChargesOnceAndOffersTheNextExistingLevel) {
-    // A story level of the list whose scene the content does not have (yet).
-    std::string missing;
-    for (int n = 60; n >= 1 && missing.empty(); --n)
-        if (!std::filesystem::exists(std::string(PELMORA_SOURCE_DIR) + "/content/scenes/StoryLv" +
-                                     std::to_string(n) + ".json"))
-            missing = "StoryLv" + std::to_string(n);
-    ASSERT_FALSE(missing.empty()) << "every story scene exists";
+    // A story level of the list whose scene a copy of the content lacks.
+    const std::string missing = "StoryLv7";
     TempDir data;
+    namespace fs = std::filesystem;
+    const fs::path content = fs::path(data.path()) / "content";
+    fs::copy(fs::path(PELMORA_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    fs::remove(content / "scenes" / (missing + ".json"));
     data.Write("SaveData/StoryLv.txt",
                R"({"dataLiveStory":["StoryLv6",")" + missing + R"(","StoryLv9","StoryLv2"]})");
     std::string script = data.Write("next.script", std::string(kWinLevel6) + R"(prefs
@@ -50,7 +50,7 @@ tap Next
 until scene StoryLv9 max 10
 prefs
 )");
-    SimResult r = RunSim(PlayArgs(data, script));
+    SimResult r = RunSim(PlayArgs(data, script, content.string()));
     // The one logged error about the missing scene is the run's only fault (play exits 1 on
     // any error line).
     ASSERT_EQ(r.status, 1) << r.out;
