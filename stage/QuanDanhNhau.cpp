@@ -47,7 +47,8 @@ Routine QuanDanhNhau::Acttack() {
         ami->SetTrigger(a == 1 ? "kick" : "jump");
         ami->SetFloat("Blend", kMoveBlend[size_t(a)]);
     }
-    co_await Wait(kMoveHold[size_t(a)]);
+    const float hold = kMoveHold[size_t(a)];
+    co_await Wait(hold);
     if (auto* sound = gameObject().GetComponentInChildren<AudioSource>()) sound->Play();
     if (auto* p = gameObject().GetComponent<Playerlv3>()) {
         p->Ondie();
