@@ -170,7 +170,7 @@ TEST(LevelTable, EveryRowRegistersItsScriptComponent) {
 // table: a player can never be sent to a level that is not there. The domino levels still to
 // be built are listed, and the list must shrink as they arrive.
 TEST(LevelCatalogue, EveryLevelItHandsOutHasASceneAndARow) {
-    const std::set<int> kDominoLevelsToBuild = {25, 40};
+    const std::set<int> kDominoLevelsToBuild = {40};
     PelmoraData counts;  // the catalogue's level counts as it starts with them
     const fs::path scenes = fs::path(PELMORA_SOURCE_DIR) / "content/scenes";
     struct Mode {
