@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 
 #include "apps/common/app.h"
@@ -167,10 +166,8 @@ TEST(LevelTable, EveryRowRegistersItsScriptComponent) {
 }
 
 // Every level the catalogue can hand out, in every mode, has its scene and its row in the level
-// table: a player can never be sent to a level that is not there. The domino levels still to
-// be built are listed, and the list must shrink as they arrive.
+// table: a player can never be sent to a level that is not there.
 TEST(LevelCatalogue, EveryLevelItHandsOutHasASceneAndARow) {
-    const std::set<int> kDominoLevelsToBuild = {40};
     PelmoraData counts;  // the catalogue's level counts as it starts with them
     const fs::path scenes = fs::path(PELMORA_SOURCE_DIR) / "content/scenes";
     struct Mode {
@@ -185,10 +182,7 @@ TEST(LevelCatalogue, EveryLevelItHandsOutHasASceneAndARow) {
             SCOPED_TRACE(scene);
             const bool exists = fs::exists(scenes / (scene + ".json"));
             EXPECT_NE(LevelScripts().Find(m.mode, level), nullptr) << "no row";
-            if (m.mode == ModChose::domino && kDominoLevelsToBuild.count(level))
-                EXPECT_FALSE(exists) << "built: take it off the list";
-            else
-                EXPECT_TRUE(exists) << "no scene";
+            EXPECT_TRUE(exists) << "no scene";
         }
     }
 }
