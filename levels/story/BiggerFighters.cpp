@@ -43,7 +43,7 @@ void BiggerFighters::Update() {
 
 void BiggerFighters::Play() {
     if (!HasCast()) return;
-    StartRoutine(DelayPlay());
+    StartRoutine(check == 5 ? FaceOffEnds() : DelayPlay());
 }
 
 void BiggerFighters::SetOff(const std::vector<duels::FighterScale>& scales) {
@@ -67,6 +67,12 @@ Routine BiggerFighters::OpeningDuel() {
         playerBlack1->Run(true);
         check = 4;
     }
+}
+
+Routine BiggerFighters::FaceOffEnds() {
+    co_await Wait(1);
+    AnimateFaceOff(true);
+    check = 6;
 }
 
 void BiggerFighters::AnimateFaceOff(bool on) {

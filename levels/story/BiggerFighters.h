@@ -6,7 +6,8 @@
 // fighters are close enough: black kicks blue down and a bigger blue comes on (`check` 1),
 // blue1 kicks black down and a bigger black comes on (`check` 3), black1 kicks blue1 down
 // (`check` 5: the level's DelayStart plays it, then brings on its giant and opens the choice).
-// The black side comes from the left, the blue side from the right.
+// One second into the play phase black1 and the blue giant move again (`check` 6); the level
+// takes it from there. The black side comes from the left, the blue side from the right.
 #pragma once
 
 #include <array>
@@ -31,12 +32,14 @@ class BiggerFighters : public Component {
     void Start() override;
     void Update() override;
 
-    /// Starts the play phase.
+    /// Starts the play phase: FaceOffEnds at `check` 5, else DelayPlay.
     void Play();
     /// The opening at `check` 0 (the fighters set off) and 5 (the last duel and the giant).
     virtual Routine DelayStart() = 0;
-    /// The play phase; each run plays the phase `check` names.
+    /// The play phase after the face-off; each run plays the phase `check` names.
     virtual Routine DelayPlay() = 0;
+    /// The play phase's start: 1 s later black1 and the blue giant move again (`check` 6).
+    Routine FaceOffEnds();
     /// The first two opening duels, at `check` 1 and 3: the kick, then the next fighter runs.
     Routine OpeningDuel();
 

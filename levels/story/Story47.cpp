@@ -80,11 +80,7 @@ Routine Story47::DelayStart() {
 }
 
 Routine Story47::DelayPlay() {
-    if (check == 5) {
-        co_await Wait(1);
-        AnimateFaceOff(true);
-        check = 6;
-    } else if (check == 7) {
+    if (check == 7) {
         lv::Blend(playerBlue2, 1);
         lv::Trigger(playerBlue2, "idie");
         playerBlack2->OnWaking(true);  // the black giant comes

@@ -54,18 +54,13 @@ Routine Story59::DelayStart() {
 }
 
 Routine Story59::DelayPlay() {
-    if (check == 5) {
-        co_await Wait(1);
-        AnimateFaceOff(true);
-        check = 6;
-    } else if (check == 7) {
-        Routine kick = duels::Strike(GiantsKick(*this));
-        co_await kick;
-        co_await Wait(1);
-        lv::Blend(playerBlue2, 0);
-        co_await Wait(1);
-        playerBlue2->OnWaking(false);
-    }
+    if (check != 7) co_return;
+    Routine kick = duels::Strike(GiantsKick(*this));
+    co_await kick;
+    co_await Wait(1);
+    lv::Blend(playerBlue2, 0);
+    co_await Wait(1);
+    playerBlue2->OnWaking(false);
 }
 
 }  // namespace pelmora
