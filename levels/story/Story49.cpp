@@ -1,7 +1,6 @@
 #include "levels/story/Story49.h"
 
 #include "levels/LevelScript.h"
-#include "levels/story/TwoStorey.h"
 
 namespace pelmora {
 
@@ -60,8 +59,8 @@ Routine Story49::DelayPlay() {
     if (check == 2) {
         co_await Wait(1);
         AnimateBoth(true);
-        StartRoutine(storey::DoorOpen(tagetdorup));
-        StartRoutine(storey::DoorOpen(tagetdordow));
+        StartRoutine(DoorOpen(tagetdorup));
+        StartRoutine(DoorOpen(tagetdordow));
         lv::EnableAnimator(enamy1, true);
         co_await Wait(0.7);
         playerUp->Ondie();

@@ -1,7 +1,6 @@
 #include "levels/story/Story50.h"
 
 #include "levels/LevelScript.h"
-#include "levels/story/TwoStorey.h"
 
 namespace pelmora {
 
@@ -38,8 +37,8 @@ Routine Story50::DelayPlay() {
     if (check != 2) co_return;
     co_await Wait(1);
     AnimateBoth(true);
-    storey::ShowDoor(tagetdorup, true);  // the upper door stays open
-    StartRoutine(storey::DoorOpen(tagetdordow));
+    ShowDoor(tagetdorup, true);  // the upper door stays open
+    StartRoutine(DoorOpen(tagetdordow));
     co_await Wait(0.7);
     playerDown->OnDieFocore3D(0, 0, 0);  // he collapses; his death counts below
     check = 3;

@@ -1,7 +1,6 @@
 #include "levels/story/Story51.h"
 
 #include "levels/LevelScript.h"
-#include "levels/story/TwoStorey.h"
 #include "stage/Zombie.h"
 
 namespace pelmora {
@@ -73,8 +72,8 @@ Routine Story51::DelayPlay() {
     if (check != 2) co_return;
     co_await Wait(1);
     AnimateBoth(true);
-    storey::ShowDoor(tagetdorup, true);
-    storey::ShowDoor(tagetdordow, true);
+    ShowDoor(tagetdorup, true);
+    ShowDoor(tagetdordow, true);
     co_await Wait(0.5);
     lv::Trigger(playerUp, "idie");
     playerUp->CreateIcon();
@@ -105,7 +104,7 @@ Routine Story51::DelayPlay() {
     playerDown->OnWaking(false);
     co_await Wait(1);
     lv::ShowIcon(playerDown.get(), "cuoi");
-    storey::ShowDoor(tagetdordow, false);
+    ShowDoor(tagetdordow, false);
 }
 
 }  // namespace pelmora

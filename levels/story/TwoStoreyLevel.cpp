@@ -50,4 +50,15 @@ void TwoStoreyLevel::AnimateBoth(bool on) {
     lv::EnableAnimator(playerDown, on);
 }
 
+void TwoStoreyLevel::ShowDoor(const Ref<GameObject>& door, bool open) {
+    lv::ShowChild(door, 0, !open);
+    lv::ShowChild(door, 1, open);
+}
+
+Routine TwoStoreyLevel::DoorOpen(Ref<GameObject> door) {
+    ShowDoor(door, true);
+    co_await Wait(1);
+    ShowDoor(door, false);
+}
+
 }  // namespace pelmora

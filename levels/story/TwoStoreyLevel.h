@@ -44,6 +44,10 @@ class TwoStoreyLevel : public Component {
     Routine FreezeForChoice();
     /// Unfreezes (true) or freezes both men's animators.
     void AnimateBoth(bool on);
+    /// Shows the door's open leaf (true) or its closed leaf (false).
+    static void ShowDoor(const Ref<GameObject>& door, bool open);
+    /// Opens the door, waits 1 s, closes it. Name it before awaiting it, or start it.
+    static Routine DoorOpen(Ref<GameObject> door);
 };
 
 }  // namespace pelmora
