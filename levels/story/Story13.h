@@ -7,8 +7,8 @@
 // line. Whether and when he crosses it is the planks' and his body's 2D physics.
 //
 // Levels 17 and 31 play the same design: the same fields, the same Hit and the same fall
-// rule, with their own openings and play phases. Managerlv starts DelayPlay directly; Play()
-// does the same.
+// rule, with their own openings and play phases (DelayStart and DelayPlay are virtual, so
+// Start and Play serve all three). Managerlv starts DelayPlay directly; Play() does the same.
 #pragma once
 
 #include "platform/engine.h"
@@ -49,9 +49,9 @@ class Story13 : public Component {
     /// Starts the play phase (the same as starting DelayPlay).
     void Play();
     /// The opening: the woodcutters start chopping.
-    Routine DelayStart();
+    virtual Routine DelayStart();
     /// The play phase: the planks give way.
-    Routine DelayPlay();
+    virtual Routine DelayPlay();
     /// A blow `time` s from now at `point`; repeats every kBlowInterval while `iscall`.
     Routine Hit(float time, Ref<Transform> point);
 

@@ -10,26 +10,8 @@ void Story17::Awake() {
     instance = this;
 }
 
-void Story17::Start() {
-    ToolInHand(enamy1.get(), sword.get());
-    ToolInHand(enamy2.get(), sword1.get());
-    StartRoutine(DelayStart());
-}
-
-void Story17::Play() {
-    StartRoutine(DelayPlay());
-}
-
 Routine Story17::DelayStart() {
-    co_await Wait(0.5f);
-    lv::PlayState(enamy1, "chem cay");
-    StartRoutine(Hit(0.8f, efctP1));
-    co_await Wait(0.5f);
-    StartRoutine(Hit(0.8f, efctP2));
-    lv::PlayState(enamy2, "chem cay");
-    co_await Wait(3);
-    lv::CompleteOpening();
-    check = 1;
+    return Chop();  // the second woodcutter keeps facing the way he was placed
 }
 
 Routine Story17::DelayPlay() {

@@ -18,14 +18,11 @@ class Story17 : public Story13 {
     static Ref<Story17> instance;
 
     void Awake() override;
-    void Start() override;
 
-    /// Starts the play phase (the same as starting DelayPlay).
-    void Play();
-    /// The opening: the woodcutters start chopping.
-    Routine DelayStart();
+    /// The opening: the woodcutters start chopping at once.
+    Routine DelayStart() override;
     /// The play phase: the planks give way.
-    Routine DelayPlay();
+    Routine DelayPlay() override;
 };
 
 }  // namespace pelmora

@@ -11,9 +11,7 @@ namespace pelmora {
 Ref<Story18> Story18::instance;
 
 void Story18::Fields(FieldVisitor& v) {
-    v.Field("girl", girl);
-    v.Field("boy", boy);
-    v.Field("tagetStop", tagetStop);
+    BalconyLevel::Fields(v);
     v.Field("tagetday", tagetday);
     v.Field("neo", neo);
     v.Field("dayIk", dayIk);
@@ -22,8 +20,6 @@ void Story18::Fields(FieldVisitor& v) {
     v.Field("cauGay", cauGay);
     v.Field("car", car);
     v.Field("monetPatical", monetPatical);
-    v.Field("sound", sound);
-    v.Field("check", check);
 }
 
 void Story18::Awake() {
@@ -35,16 +31,8 @@ void Story18::Start() {
     StartRoutine(DelayStart());
 }
 
-Playerlv3* Story18::Suitor(int i) const {
-    return i >= 0 && i < int(boy.size()) ? boy[size_t(i)].get() : nullptr;
-}
-
 float Story18::SuitorX(int i) const {
     return lv::AnimX(Suitor(i));
-}
-
-float Story18::StopX() const {
-    return tagetStop ? tagetStop->position().x : 0.0f;
 }
 
 Transform* Story18::RopeEnd() const {
@@ -170,10 +158,6 @@ void Story18::Update() {
         check = 23;
         StartRoutine(DelayStart());
     }
-}
-
-void Story18::Play() {
-    StartRoutine(DelayPlay());
 }
 
 Routine Story18::DelayStart() {

@@ -7,38 +7,30 @@
 // along the balcony to go down to him, steps off its open end and falls to her death.
 //
 // The whole level runs at time scale 1.5, set at the start of the opening. The phase
-// counter `check` chains the steps: per-frame rules test the suitors' positions against the
-// stop mark (and the ladder's tilt) and start DelayStart, whose run plays the block of the
-// value it finds. Managerlv calls Play(), which starts DelayPlay.
+// counter `check` chains the steps as on every BalconyLevel; here the ladder's tilt counts
+// too.
 #pragma once
 
-#include <vector>
-
-#include "platform/engine.h"
+#include "levels/story/BalconyLevel.h"
 
 namespace pelmora {
 
-class Playerlv3;
 class Rigidbody2D;
 
-class Story18 : public Component {
+class Story18 : public BalconyLevel {
   public:
     /// The level's script, set when it is created.
     static Ref<Story18> instance;
 
-    Ref<Playerlv3> girl;              ///< the girl on the balcony
-    std::vector<Ref<Playerlv3>> boy;  ///< suitors 0 to 7; 7 is the rich man with the car
-    Ref<Transform> tagetStop;         ///< the stop mark under the balcony
-    Ref<Transform> tagetday;          ///< where the thrown rope end catches
-    Ref<GameObject> neo;              ///< the hook suitor 3 hangs from; falls when it gets a body
+    // Suitors 0 to 7 in `boy`; 7 is the rich man with the car.
+    Ref<Transform> tagetday;       ///< where the thrown rope end catches
+    Ref<GameObject> neo;           ///< the hook suitor 3 hangs from; falls when it gets a body
     Ref<GameObject> dayIk;         ///< the rope: child 0 anchor, child 1 hand end, a 2-point line
     Ref<GameObject> cauCam;        ///< the ladder suitor 5 carries
     Ref<GameObject> cau;           ///< the ladder standing (a 2D body pinned at its foot)
     Ref<GameObject> cauGay;        ///< the broken ladder
     Ref<GameObject> car;           ///< the rich man's car; child 0 is its body
     Ref<GameObject> monetPatical;  ///< money effect
-    Ref<GameObject> sound;         ///< opening music
-    int check = 0;                 ///< phase counter
 
     /// Game speed of the whole level.
     static constexpr float kTimeScale = 1.5f;
@@ -52,18 +44,14 @@ class Story18 : public Component {
     void Start() override;
     void Update() override;
 
-    /// Starts the play phase.
-    void Play();
     /// The opening, one block per phase.
-    Routine DelayStart();
+    Routine DelayStart() override;
     /// The play phase: the rich man shows his money and the girl falls.
-    Routine DelayPlay();
+    Routine DelayPlay() override;
 
   private:
-    Playerlv3* Suitor(int i) const;
     /// x of suitor i's animator object.
     float SuitorX(int i) const;
-    float StopX() const;
     /// Suitor i comes running: faces right, shown, "Blend" 1, state "Run 18", icon made.
     void RunEnamy(int i);
     /// Suitor i climbs: "Blend" 3, animator speed 1.5, "walking", moved `dy` up.

@@ -33,8 +33,7 @@ void LetGo(Playerlv3* who) {
 }  // namespace
 
 void Story19::Fields(FieldVisitor& v) {
-    v.Field("girl", girl);
-    v.Field("boy", boy);
+    BalconyLevel::Fields(v);
     v.Field("gach", gach);
     v.Field("xaDon", xaDon);
     v.Field("xaDu", xaDu);
@@ -47,12 +46,9 @@ void Story19::Fields(FieldVisitor& v) {
     v.Field("cau", cau);
     v.Field("cauCam", cauCam);
     v.Field("love", love);
-    v.Field("sound", sound);
-    v.Field("tagetStop", tagetStop);
     v.Field("tagetStopClib", tagetStopClib);
     v.Field("girlStop", girlStop);
     v.Field("tagetIK", tagetIK);
-    v.Field("check", check);
 }
 
 void Story19::Awake() {
@@ -67,18 +63,10 @@ void Story19::Start() {
     StartRoutine(DelayStart());
 }
 
-Playerlv3* Story19::Suitor(int i) const {
-    return i >= 0 && i < int(boy.size()) ? boy[size_t(i)].get() : nullptr;
-}
-
 float Story19::SuitorX(int i) const {
     Transform* model = lv::AnimTransform(Suitor(i));
     Transform* point = model ? model->GetChild(1) : nullptr;
     return point ? point->position().x : lv::AnimX(Suitor(i));
-}
-
-float Story19::StopX() const {
-    return tagetStop ? tagetStop->position().x : 0.0f;
 }
 
 float Story19::WallX() const {
@@ -211,10 +199,6 @@ void Story19::Update() {
             StartRoutine(DelayPlay());
         }
     }
-}
-
-void Story19::Play() {
-    StartRoutine(DelayPlay());
 }
 
 Routine Story19::DelayStart() {

@@ -7,46 +7,38 @@
 // the rock that knocks him off. In the play phase suitor 8 climbs the wall himself; at the
 // top the girl, furious, pushes him off.
 //
-// The phase counter `check` chains the steps as in level 18: per-frame rules test the
-// suitors' positions against the stop mark and the foot of the wall (and the props against
-// their targets) and start DelayStart, whose run plays the block of the value it finds.
-// Managerlv calls Play(), which starts DelayPlay. The level keeps the game's normal speed.
+// The phase counter `check` chains the steps as on every BalconyLevel; here the foot of the
+// wall (and the props against their targets) count too. The level keeps the game's normal
+// speed.
 #pragma once
 
-#include <vector>
-
-#include "platform/engine.h"
+#include "levels/story/BalconyLevel.h"
 
 namespace pelmora {
 
-class Playerlv3;
 class Rigidbody2D;
 
-class Story19 : public Component {
+class Story19 : public BalconyLevel {
   public:
     /// The level's script, set when it is created.
     static Ref<Story19> instance;
 
-    Ref<Playerlv3> girl;              ///< the girl on the balcony; her "check" picks her poses
-    std::vector<Ref<Playerlv3>> boy;  ///< suitors 0 to 8
-    Ref<GameObject> gach;             ///< the brick on the balcony's edge; falls on suitor 0
-    Ref<GameObject> xaDon;            ///< the pole suitor 1 carries
-    Ref<GameObject> xaDu;             ///< the swinging pole; child 0 is where his hands hold
-    Ref<GameObject> xaCamDai;         ///< the long pole suitor 2 carries
-    Ref<GameObject> xaDonDai;         ///< the long vaulting pole; child 0 is its top
-    Ref<GameObject> bapBenh;          ///< the seesaw board suitor 4 carries
-    Ref<GameObject> rock;             ///< the rock: thrown up by suitor 4, then by suitor 8
-    Ref<GameObject> byke;             ///< suitor 5's bike; child 0 is its body
-    Ref<GameObject> car;              ///< suitor 6's car; child 0 body, child 2 its loose parts
-    Ref<GameObject> cau;              ///< the ladder standing against the wall
-    Ref<GameObject> cauCam;           ///< the ladder suitor 7 carries
-    Ref<GameObject> love;             ///< hearts while suitor 7 holds her hand
-    Ref<GameObject> sound;            ///< opening music
-    Ref<Transform> tagetStop;         ///< the stop mark before the wall
-    Ref<Transform> tagetStopClib;     ///< the foot of the wall
-    Ref<Transform> girlStop;          ///< balcony height: a climber who reaches it is up
-    Ref<Transform> tagetIK;           ///< her hand's goal while suitor 7 holds it
-    int check = 0;                    ///< phase counter
+    // Suitors 0 to 8 in `boy`; the girl's own "check" picks her poses.
+    Ref<GameObject> gach;          ///< the brick on the balcony's edge; falls on suitor 0
+    Ref<GameObject> xaDon;         ///< the pole suitor 1 carries
+    Ref<GameObject> xaDu;          ///< the swinging pole; child 0 is where his hands hold
+    Ref<GameObject> xaCamDai;      ///< the long pole suitor 2 carries
+    Ref<GameObject> xaDonDai;      ///< the long vaulting pole; child 0 is its top
+    Ref<GameObject> bapBenh;       ///< the seesaw board suitor 4 carries
+    Ref<GameObject> rock;          ///< the rock: thrown up by suitor 4, then by suitor 8
+    Ref<GameObject> byke;          ///< suitor 5's bike; child 0 is its body
+    Ref<GameObject> car;           ///< suitor 6's car; child 0 body, child 2 its loose parts
+    Ref<GameObject> cau;           ///< the ladder standing against the wall
+    Ref<GameObject> cauCam;        ///< the ladder suitor 7 carries
+    Ref<GameObject> love;          ///< hearts while suitor 7 holds her hand
+    Ref<Transform> tagetStopClib;  ///< the foot of the wall
+    Ref<Transform> girlStop;       ///< balcony height: a climber who reaches it is up
+    Ref<Transform> tagetIK;        ///< her hand's goal while suitor 7 holds it
 
     /// How fast a suitor goes up the wall face, units per second.
     static constexpr float kClimbSpeed = 1.6f;
@@ -60,18 +52,15 @@ class Story19 : public Component {
     void Start() override;
     void Update() override;
 
-    /// Starts the play phase.
-    void Play();
     /// The opening, one block per phase.
-    Routine DelayStart();
+    Routine DelayStart() override;
     /// The play phase: suitor 8 climbs up and the girl pushes him off.
-    Routine DelayPlay();
+    Routine DelayPlay() override;
 
   private:
-    Playerlv3* Suitor(int i) const;
     /// x of suitor i's position point (his animator's second child).
     float SuitorX(int i) const;
-    float StopX() const;
+    /// x of the foot of the wall (0 without one).
     float WallX() const;
     /// Goes up the wall face this frame: the model kept at the wall, raised by the climb.
     void ClimbStep(int i);

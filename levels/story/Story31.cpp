@@ -17,10 +17,6 @@ void Story31::Start() {
     StartRoutine(DelayStart());
 }
 
-void Story31::Play() {
-    StartRoutine(DelayPlay());
-}
-
 Routine Story31::DelayStart() {
     if (enamy1) enamy1->Turning(0);
     Routine chop = Chop();

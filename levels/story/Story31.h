@@ -19,12 +19,10 @@ class Story31 : public Story13 {
     void Awake() override;
     void Start() override;
 
-    /// Starts the play phase.
-    void Play();
     /// The opening: the first woodcutter turns, then both chop.
-    Routine DelayStart();
+    Routine DelayStart() override;
     /// The play phase: the far plank drops and the first woodcutter collapses.
-    Routine DelayPlay();
+    Routine DelayPlay() override;
 };
 
 }  // namespace pelmora

@@ -7,40 +7,33 @@
 // upper floor drop one by one while the man downstairs sits on the toilet.
 #pragma once
 
-#include "platform/engine.h"
+#include "levels/story/TwoStoreyLevel.h"
 
 namespace pelmora {
 
-class Playerlv3;
-
-class Story49 : public Component {
+class Story49 : public TwoStoreyLevel {
   public:
     /// The level's script, set on its first frame.
     static Ref<Story49> instance;
 
-    Ref<Playerlv3> playerUp;      ///< upstairs: cut down by the swordsman (dies)
-    Ref<Playerlv3> playerDown;    ///< downstairs: goes to the toilet
-    Ref<GameObject> tagetdorup;   ///< the upper door: child 0 closed, child 1 open
-    Ref<GameObject> tagetdordow;  ///< the lower door: child 0 closed, child 1 open
-    Ref<Transform> checkP;        ///< the opening ends once the man downstairs reaches it
-    Ref<Transform> tagetWC;       ///< the toilet seat
-    Ref<GameObject> sound;        ///< the opening music, hidden when the choice opens
-    Ref<Playerlv3> enamy1;        ///< the swordsman
-    Ref<GameObject> sword;        ///< his sword, in his right hand from the first frame
-    Ref<GameObject> paticcall;    ///< hit effect template
-    Ref<GameObject> suong;        ///< a frame whose children 0, 1, 2 fall when given bodies
-    int check = 0;                ///< phase counter
+    // playerUp is cut down by the swordsman (dies); playerDown goes to the toilet.
+    Ref<Transform> tagetWC;     ///< the toilet seat
+    Ref<Playerlv3> enamy1;      ///< the swordsman
+    Ref<GameObject> sword;      ///< his sword, in his right hand from the first frame
+    Ref<GameObject> paticcall;  ///< hit effect template
+    Ref<GameObject> suong;      ///< a frame whose children 0, 1, 2 fall when given bodies
 
     void Fields(FieldVisitor& v) override;
     void Start() override;
     void Update() override;
 
-    /// Starts the play phase.
-    void Play();
-    /// The opening; each run plays the phase `check` names.
-    Routine DelayStart();
+    /// The opening: the swordsman freezes in his swing and the men set off.
+    Routine DelayStart() override;
     /// The play phase; each run plays the phase `check` names.
-    Routine DelayPlay();
+    Routine DelayPlay() override;
+
+  protected:
+    bool HasCast() const override;
 
   private:
     /// The swordsman's blow on the man upstairs: the sound and a copy of the hit effect.

@@ -7,36 +7,29 @@
 // both.
 #pragma once
 
-#include "platform/engine.h"
+#include "levels/story/TwoStoreyLevel.h"
 
 namespace pelmora {
 
-class Playerlv3;
-
-class Story50 : public Component {
+class Story50 : public TwoStoreyLevel {
   public:
     /// The level's script, set on its first frame.
     static Ref<Story50> instance;
 
-    Ref<Playerlv3> playerUp;      ///< upstairs: catches fire, burns second
-    Ref<Playerlv3> playerDown;    ///< downstairs: collapses, the first death
-    Ref<GameObject> tagetdorup;   ///< the upper door: child 0 closed, child 1 open
-    Ref<GameObject> tagetdordow;  ///< the lower door: child 0 closed, child 1 open
-    Ref<Transform> checkP;        ///< the opening ends once the man downstairs reaches it
-    Ref<GameObject> sound;        ///< the opening music, hidden when the choice opens
-    Ref<GameObject> lua;          ///< the fire, kept on the man upstairs while it burns
-    int check = 0;                ///< phase counter
+    // playerUp catches fire and burns second; playerDown collapses, the first death.
+    Ref<GameObject> lua;  ///< the fire, kept on the man upstairs while it burns
 
     void Fields(FieldVisitor& v) override;
     void Start() override;
     void Update() override;
 
-    /// Starts the play phase.
-    void Play();
-    /// The opening; each run plays the phase `check` names.
-    Routine DelayStart();
+    /// The opening: the men set off.
+    Routine DelayStart() override;
     /// The play phase.
-    Routine DelayPlay();
+    Routine DelayPlay() override;
+
+  protected:
+    bool HasCast() const override;
 };
 
 }  // namespace pelmora

@@ -15,10 +15,6 @@ bool HasCast(const Story52& s) {
            s.Need(s.taLeft, "taLeft") && s.Need(s.taRight, "taRight");
 }
 
-void Animate(const Ref<Playerlv3>& who, bool on) {
-    if (Animator* a = lv::Anim(who)) a->SetEnabled(on);
-}
-
 Rigidbody2D* Body(GameObject& object) {
     return object.GetComponent<Rigidbody2D>();
 }
@@ -60,15 +56,15 @@ Routine Story52::DelayStart() {
     lv::Blend(playerLeft, 1);
     lv::Blend(playerRight, 1);
     co_await Wait(1);
-    Animate(playerLeft, false);
-    Animate(playerRight, false);
+    lv::EnableAnimator(playerLeft, false);
+    lv::EnableAnimator(playerRight, false);
     co_await Wait(1);
     lv::CompleteOpening();
 }
 
 Routine Story52::DelayPlay(int level) {
-    Animate(playerLeft, true);
-    Animate(playerRight, true);
+    lv::EnableAnimator(playerLeft, true);
+    lv::EnableAnimator(playerRight, true);
     co_await Wait(1);
     playerLeft->CreateIcon();
     playerRight->CreateIcon();

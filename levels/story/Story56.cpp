@@ -15,10 +15,6 @@ bool HasCast(const Story56& s) {
            s.Need(s.traind, "traind");
 }
 
-void Animate(const Ref<Playerlv3>& who, bool on) {
-    if (Animator* a = lv::Anim(who)) a->SetEnabled(on);
-}
-
 // World x of the train's front (its child 0; the train itself when it has none).
 float FrontX(const Ref<GameObject>& train) {
     GameObject* front = lv::Child(train, 0);
@@ -66,15 +62,15 @@ Routine Story56::DelayStart() {
     playerUp->OnWaking(true);
     playerDown->OnWaking(true);
     co_await Wait(5);
-    Animate(playerUp, false);
-    Animate(playerDown, false);
+    lv::EnableAnimator(playerUp, false);
+    lv::EnableAnimator(playerDown, false);
     lv::CompleteOpening();
 }
 
 Routine Story56::DelayPlay() {
     if (check == 0) {
-        Animate(playerUp, true);
-        Animate(playerDown, true);
+        lv::EnableAnimator(playerUp, true);
+        lv::EnableAnimator(playerDown, true);
         co_await Wait(5);
         check = 1;
         co_await Wait(1);

@@ -97,7 +97,20 @@ void Story61::Play() {
         StartRoutine(DelayPlay62());
 }
 
-Routine Story61::RunToCheck() {
+Routine Story61::RunToCheck(bool girlsWave) {
+    lv::PlaySound(&SoundManager::nhacHaiVuiVe);
+    playerUp->Turn(true);
+    playerDown->Turn(true);
+    co_await Wait(0.5f);
+    for (Playerlv3* boy : {playerUp.get(), playerDown.get()}) {
+        lv::SetSpeed(boy, kRunSpeed);
+        boy->OnRunAnimation(int(RunMode::chayVoiVa));
+    }
+    if (girlsWave) {
+        playerGirkUp->OnIdieAnimation(int(IdieMode::Chao1tayChonghong));
+        playerGirkDown->OnIdieAnimation(int(IdieMode::Chao1tayChonghong));
+    }
+    co_await Wait(0.1f);
     auto reached = [this] { return lv::AnimX(playerDown) >= checkP->position().x; };
     co_await WaitUntil(reached);
     lv::EnableAnimator(playerUp, false);
@@ -108,6 +121,11 @@ Routine Story61::RunToCheck() {
 }
 
 Routine Story61::FallAtCheck(Playerlv3* runner) {
+    runner->CreateIcon();
+    co_await Wait(1);
+    runner->StartRoutine(runner->LopIcon(int(iConLoad::love), 4));
+    co_await Wait(1.5f);
+    lv::EnableAnimator(runner, true);
     auto there = [this, runner] {
         float x = runner->poscheck ? runner->poscheck->position().x : lv::AnimX(runner);
         return x >= checkbOYLOVEDIE->position().x;
@@ -124,18 +142,8 @@ Routine Story61::FallAtCheck(Playerlv3* runner) {
 Routine Story61::DelayStart61() {
     playerGirkUp->IsGirl(true);
     playerGirkDown->IsGirl(true);
-    lv::PlaySound(&SoundManager::nhacHaiVuiVe);
-    playerUp->Turn(true);
-    playerDown->Turn(true);
-    co_await Wait(0.5f);
-    for (Playerlv3* boy : {playerUp.get(), playerDown.get()}) {
-        lv::SetSpeed(boy, kRunSpeed);
-        boy->OnRunAnimation(int(RunMode::chayVoiVa));
-    }
-    playerGirkUp->OnIdieAnimation(int(IdieMode::Chao1tayChonghong));
-    playerGirkDown->OnIdieAnimation(int(IdieMode::Chao1tayChonghong));
-    co_await Wait(0.1f);
-    co_await RunToCheck();
+    Routine run = RunToCheck(true);
+    co_await run;
     playerGirkUp->CreateIcon();
     playerGirkDown->CreateIcon();
     movecam = false;
@@ -151,16 +159,8 @@ Routine Story61::DelayStart61() {
 Routine Story61::DelayStart62() {
     lv::Show(&playerGirkUp->gameObject(), false);
     lv::Show(&playerGirkDown->gameObject(), false);
-    lv::PlaySound(&SoundManager::nhacHaiVuiVe);
-    playerUp->Turn(true);
-    playerDown->Turn(true);
-    co_await Wait(0.5f);
-    for (Playerlv3* boy : {playerUp.get(), playerDown.get()}) {
-        lv::SetSpeed(boy, kRunSpeed);
-        boy->OnRunAnimation(int(RunMode::chayVoiVa));
-    }
-    co_await Wait(0.1f);
-    co_await RunToCheck();
+    Routine run = RunToCheck(false);
+    co_await run;
     movecam = false;
     co_await Wait(1.5f);
     StartSmooth(*this, true);
@@ -168,12 +168,8 @@ Routine Story61::DelayStart62() {
 }
 
 Routine Story61::DelayPlay61() {
-    playerDown->CreateIcon();
-    co_await Wait(1);
-    playerDown->StartRoutine(playerDown->LopIcon(int(iConLoad::love), 4));
-    co_await Wait(1.5f);
-    lv::EnableAnimator(playerDown, true);
-    co_await FallAtCheck(playerDown.get());
+    Routine fall = FallAtCheck(playerDown.get());
+    co_await fall;
     co_await Wait(0.5f);
     playerGirkDown->LoadIcon(int(iConLoad::buon));
     co_await Wait(0.5f);
@@ -194,12 +190,8 @@ Routine Story61::DelayPlay61() {
 }
 
 Routine Story61::DelayPlay62() {
-    playerUp->CreateIcon();
-    co_await Wait(1);
-    playerUp->StartRoutine(playerUp->LopIcon(int(iConLoad::love), 4));
-    co_await Wait(1.5f);
-    lv::EnableAnimator(playerUp, true);
-    co_await FallAtCheck(playerUp.get());
+    Routine fall = FallAtCheck(playerUp.get());
+    co_await fall;
     co_await Wait(0.5f);
     playerDown->CreateIcon();
     co_await Wait(1);

@@ -55,10 +55,12 @@ class Story61 : public Component {
     Routine DelayPlay62();
 
   private:
-    /// The shared run: both start, both stop once the lower one reaches `checkP`, and the
-    /// camera travels to `checkCam`.
-    Routine RunToCheck();
-    /// The runner's trip and death at `checkbOYLOVEDIE`, once he gets there.
+    /// The run both levels open with: the music starts, both runners turn and set off (the
+    /// girls wave them on when `girlsWave`), both stop once the lower one reaches `checkP`,
+    /// and the camera travels to `checkCam`.
+    Routine RunToCheck(bool girlsWave);
+    /// The runner in love: his icon, hearts, then he runs on and trips and dies at
+    /// `checkbOYLOVEDIE`.
     Routine FallAtCheck(Playerlv3* runner);
     bool CameraArrived() const;
 };
