@@ -56,13 +56,22 @@ inline Color PaletteColor(uint32_t h) {
     return kPalette[h % (sizeof kPalette / sizeof kPalette[0])];
 }
 
-/// Triangles in output pixels, as SDL_RenderGeometry takes them.
+/// Triangles in output pixels, as SDL_RenderGeometry takes them, and opaque rectangles filled
+/// in their place: each box goes down after the triangles before index `at` of `idx` and
+/// before the rest.
 struct Geometry {
+    struct Box {
+        SDL_Rect rect;
+        SDL_Color color;
+        size_t at;
+    };
     std::vector<SDL_Vertex> verts;
     std::vector<int> idx;
+    std::vector<Box> boxes;
     void clear() {
         verts.clear();
         idx.clear();
+        boxes.clear();
     }
 };
 
@@ -93,6 +102,29 @@ inline void DrawTriangles(SDL_Renderer* r, const SDL_Vertex* verts, int nverts, 
     SDL_SetRenderDrawBlendMode(r, mode);
 }
 
+/// An opaque rectangle, without blending (the same pixels as opaque triangles over it).
+inline void FillBox(SDL_Renderer* r, const SDL_Rect& rect, SDL_Color c) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(r, &mode);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(r, &rect);
+    SDL_SetRenderDrawBlendMode(r, mode);
+}
+
+/// Draws `g` in its order: the triangles, and each box where it falls among them.
+inline void DrawGeometry(SDL_Renderer* r, const Geometry& g) {
+    size_t from = 0;
+    for (const Geometry::Box& b : g.boxes) {
+        DrawTriangles(r, g.verts.data(), int(g.verts.size()), g.idx.data() + from,
+                      int(b.at - from));
+        FillBox(r, b.rect, b.color);
+        from = b.at;
+    }
+    DrawTriangles(r, g.verts.data(), int(g.verts.size()), g.idx.data() + from,
+                  int(g.idx.size() - from));
+}
+
 // ---- painter: anti-aliased shapes on SDL_RenderGeometry ----------------------------------
 
 class Painter {
@@ -113,55 +145,32 @@ class Painter {
     }
     bool recording() const { return recording_; }
 
+    /// Fills whose opaque middle covers at least this many visible pixels put that middle down
+    /// as one rectangle: the triangle rasteriser scans each triangle's whole bounding box,
+    /// a rectangle fill only writes its pixels.
+    static constexpr long kBoxMinPixels = 16384;
+
     /// A convex polygon (any winding) with a one-pixel soft edge (`soft`), or a hard one for
     /// a fill laid inside its own outline, where the outline's soft edge is the visible one.
     void FillConvex(const std::vector<Vec2>& p, Color c, bool soft = true) {
-        size_t n = p.size();
-        if (n < 3 || c.a <= 0) return;
-        ++shapes;
-        SDL_Color sc = ToSdl(c), edge = sc;
-        edge.a = 0;
-        float area = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const Vec2 &a = p[i], &b = p[(i + 1) % n];
-            area += a.x * b.y - b.x * a.y;
-        }
-        float sign = area >= 0 ? 1.0f : -1.0f;
-        verts_.clear();
-        idx_.clear();
-        for (size_t i = 0; i < n; ++i) verts_.push_back(V(p[i], sc));
-        for (size_t i = 0; i < n && soft; ++i) {
-            // Outward vertex normal: average of the two edge normals.
-            const Vec2 &a = p[(i + n - 1) % n], &b = p[i], &d = p[(i + 1) % n];
-            Vec2 n1 = Normal(b - a, sign), n2 = Normal(d - b, sign);
-            Vec2 nv = n1 + n2;
-            float len = nv.Length();
-            nv = len > 1e-5f ? nv * (1.0f / len) : n1;
-            verts_.push_back(V(b + nv * 1.0f, edge));
-        }
-        // The inside as a fan around the centre (long thin strips across the shape leave
-        // seams in the software renderer).
-        Vec2 centre;
-        for (auto& q : p) centre = centre + q;
-        verts_.push_back(V(centre * (1.0f / float(n)), sc));
-        int mid = int(verts_.size()) - 1;
-        for (size_t i = 0; i < n; ++i) idx_.insert(idx_.end(), {mid, int(i), int((i + 1) % n)});
-        // The soft rim: a quad per edge fading out.
-        for (size_t i = 0; i < n && soft; ++i) {
-            int a = int(i), b = int((i + 1) % n);
-            int oa = int(n) + int(i), ob = int(n) + int((i + 1) % n);
-            idx_.insert(idx_.end(), {a, oa, ob, a, ob, b});
-        }
-        Flush();
+        SDL_Rect box;
+        bool middle = OpaqueMiddle(p, c, &box);
+        FillConvex(p, c, soft, middle ? &box : nullptr, middle);
     }
 
-    /// A convex shape with a dark outline `outline` pixels wide.
+    /// A convex shape with a dark outline `outline` pixels wide. Where the fill is opaque, the
+    /// outline is not laid under its middle.
     void FillConvexOutlined(const std::vector<Vec2>& p, Color c, Color outline, float width) {
         bool outlined = width > 0.2f;
-        if (outlined) FillConvex(Grow(p, width), outline);
-        FillConvex(p, c, !outlined);
+        SDL_Rect box;
+        bool middle = OpaqueMiddle(p, c, &box);
+        if (outlined) {
+            std::vector<Vec2> grown = Grow(p, width);
+            bool under = middle && Holds(grown, box);
+            FillConvex(grown, outline, true, under ? &box : nullptr, false);
+        }
+        FillConvex(p, c, !outlined, middle ? &box : nullptr, middle);
     }
-
     /// Any simple polygon (ear clipping), no soft edge.
     void FillPolygon(const std::vector<Vec2>& p, Color c) {
         if (p.size() < 3) return;
@@ -169,6 +178,7 @@ class Painter {
             FillConvex(p, c);
             return;
         }
+        if (OffScreen(p, 0)) return;
         ++shapes;
         SDL_Color sc = ToSdl(c);
         verts_.clear();
@@ -268,6 +278,9 @@ class Painter {
 
     /// A vertical gradient over a rectangle.
     void Gradient(float x, float y, float w, float h, Color top, Color bottom) {
+        if (OffScreen(std::min(x, x + w), std::min(y, y + h), std::max(x, x + w),
+                      std::max(y, y + h), 0))
+            return;
         ++shapes;
         SDL_Color t = ToSdl(top), b = ToSdl(bottom);
         verts_ = {V({x, y}, t), V({x + w, y}, t), V({x + w, y + h}, b), V({x, y + h}, b)};
@@ -275,7 +288,14 @@ class Painter {
         Flush();
     }
 
-    void Rect(float x, float y, float w, float h, Color c) { Gradient(x, y, w, h, c, c); }
+    void Rect(float x, float y, float w, float h, Color c) {
+        std::vector<Vec2> quad = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+        SDL_Rect box;
+        if (OpaqueMiddle(quad, c, &box))
+            FillConvex(quad, c, false, &box, true);
+        else
+            Gradient(x, y, w, h, c, c);
+    }
 
     /// Points of a rounded rectangle (x, y top-left, pixels).
     static std::vector<Vec2> RoundRect(float x, float y, float w, float h, float r) {
@@ -331,6 +351,195 @@ class Painter {
     }
 
   private:
+    /// The convex polygon `p`; the inside of `hole` (which `Holds` checked) is left out of the
+    /// triangles, and filled as one rectangle when `fillHole`.
+    void FillConvex(const std::vector<Vec2>& p, Color c, bool soft, const SDL_Rect* hole,
+                    bool fillHole) {
+        size_t n = p.size();
+        if (n < 3 || c.a <= 0 || OffScreen(p, soft ? 1.0f : 0.0f)) return;
+        ++shapes;
+        SDL_Color sc = ToSdl(c), edge = sc;
+        edge.a = 0;
+        float area = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2 &a = p[i], &b = p[(i + 1) % n];
+            area += a.x * b.y - b.x * a.y;
+        }
+        float sign = area >= 0 ? 1.0f : -1.0f;
+        verts_.clear();
+        idx_.clear();
+        for (size_t i = 0; i < n; ++i) verts_.push_back(V(p[i], sc));
+        for (size_t i = 0; i < n && soft; ++i) {
+            // Outward vertex normal: average of the two edge normals.
+            const Vec2 &a = p[(i + n - 1) % n], &b = p[i], &d = p[(i + 1) % n];
+            Vec2 n1 = Normal(b - a, sign), n2 = Normal(d - b, sign);
+            Vec2 nv = n1 + n2;
+            float len = nv.Length();
+            nv = len > 1e-5f ? nv * (1.0f / len) : n1;
+            verts_.push_back(V(b + nv * 1.0f, edge));
+        }
+        if (!hole) {
+            // The inside as a fan around the centre (long thin strips across the shape leave
+            // seams in the software renderer).
+            Fan(p, 0, sc);
+        } else {
+            // Around the hole: the parts above and below it, and those left and right of it
+            // between its top and bottom. Its edges lie on whole pixels, so every pixel centre
+            // falls in exactly one part or the hole.
+            float x0 = float(hole->x), x1 = float(hole->x + hole->w);
+            float y0 = float(hole->y), y1 = float(hole->y + hole->h);
+            ClipTo(p, 1, y0, -1, &pieceA_);
+            FanPiece(pieceA_, sc);
+            ClipTo(p, 1, y1, 1, &pieceA_);
+            FanPiece(pieceA_, sc);
+            ClipTo(p, 1, y0, 1, &pieceB_);
+            ClipTo(pieceB_, 1, y1, -1, &pieceC_);
+            ClipTo(pieceC_, 0, x0, -1, &pieceA_);
+            FanPiece(pieceA_, sc);
+            ClipTo(pieceC_, 0, x1, 1, &pieceA_);
+            FanPiece(pieceA_, sc);
+        }
+        // The soft rim: a quad per edge fading out.
+        for (size_t i = 0; i < n && soft; ++i) {
+            int a = int(i), b = int((i + 1) % n);
+            int oa = int(n) + int(i), ob = int(n) + int((i + 1) % n);
+            idx_.insert(idx_.end(), {a, oa, ob, a, ob, b});
+        }
+        if (hole && fillHole) PutBox(*hole, sc);
+        Flush();
+    }
+
+    /// Fan triangles around the centre of the points of verts_ from `first` to the end.
+    void Fan(const std::vector<Vec2>& p, int first, SDL_Color sc) {
+        size_t n = p.size();
+        Vec2 centre;
+        for (auto& q : p) centre = centre + q;
+        verts_.push_back(V(centre * (1.0f / float(n)), sc));
+        int mid = int(verts_.size()) - 1;
+        for (size_t i = 0; i < n; ++i)
+            idx_.insert(idx_.end(), {mid, first + int(i), first + int((i + 1) % n)});
+    }
+    void FanPiece(const std::vector<Vec2>& piece, SDL_Color sc) {
+        if (piece.size() < 3 || OffScreen(piece, 0)) return;
+        int first = int(verts_.size());
+        for (const Vec2& q : piece) verts_.push_back(V(q, sc));
+        Fan(piece, first, sc);
+    }
+
+    /// The part of convex `in` where (coordinate `axis` - at) * side >= 0; the cut points get
+    /// `at` exactly, and on an edge along the other axis its coordinate exactly.
+    static void ClipTo(const std::vector<Vec2>& in, int axis, float at, float side,
+                       std::vector<Vec2>* out) {
+        out->clear();
+        size_t n = in.size();
+        auto coord = [axis](Vec2 v) { return axis == 0 ? v.x : v.y; };
+        for (size_t i = 0; i < n; ++i) {
+            Vec2 a = in[i], b = in[(i + 1) % n];
+            float da = (coord(a) - at) * side, db = (coord(b) - at) * side;
+            if (da >= 0) out->push_back(a);
+            if ((da >= 0) != (db >= 0)) {
+                float t = da / (da - db);
+                Vec2 q = a + (b - a) * t;
+                (axis == 0 ? q.x : q.y) = at;
+                out->push_back(q);
+            }
+        }
+    }
+
+    /// The whole-pixel rectangle in the middle of `p` that an opaque fill of colour `c` can put
+    /// down as one rectangle: `p` has upright left and right sides and the rectangle lies
+    /// between them, where they both run. False when there is none of kBoxMinPixels on
+    /// screen.
+    bool OpaqueMiddle(const std::vector<Vec2>& p, Color c, SDL_Rect* out) const {
+        if (p.size() < 4 || ToSdl(c).a != 255) return false;
+        float minX = p[0].x, maxX = p[0].x;
+        for (const Vec2& q : p) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+        }
+        float lo = 0, hi = 0, lo2 = 0, hi2 = 0;
+        if (!Side(p, minX, &lo, &hi) || !Side(p, maxX, &lo2, &hi2)) return false;
+        lo = std::max(lo, lo2);
+        hi = std::min(hi, hi2);
+        // Far off screen the whole-pixel rounding is done on numbers the screen can hold.
+        SDL_Rect view = View();
+        auto clampTo = [](float v, float a, float b) { return std::clamp(v, a, b); };
+        float vx0 = float(view.x - 64), vx1 = float(view.x + view.w + 64);
+        float vy0 = float(view.y - 64), vy1 = float(view.y + view.h + 64);
+        int x0 = int(std::ceil(clampTo(minX, vx0, vx1))),
+            x1 = int(std::floor(clampTo(maxX, vx0, vx1)));
+        int y0 = int(std::ceil(clampTo(lo, vy0, vy1))), y1 = int(std::floor(clampTo(hi, vy0, vy1)));
+        if (x1 <= x0 || y1 <= y0) return false;
+        SDL_Rect r{x0, y0, x1 - x0, y1 - y0}, seen;
+        if (!SDL_IntersectRect(&r, &view, &seen) || long(seen.w) * seen.h < kBoxMinPixels)
+            return false;
+        *out = r;
+        return true;
+    }
+    /// The y extent of the longest upright edge of `p` at x = `x`.
+    static bool Side(const std::vector<Vec2>& p, float x, float* lo, float* hi) {
+        constexpr float kTol = 1e-3f;
+        bool found = false;
+        for (size_t i = 0; i < p.size(); ++i) {
+            Vec2 a = p[i], b = p[(i + 1) % p.size()];
+            if (std::fabs(a.x - x) > kTol || std::fabs(b.x - x) > kTol) continue;
+            float l = std::min(a.y, b.y), h = std::max(a.y, b.y);
+            if (!found || h - l > *hi - *lo) *lo = l, *hi = h;
+            found = true;
+        }
+        return found;
+    }
+    /// True when `box` lies between upright left and right sides of `p` where they both run.
+    static bool Holds(const std::vector<Vec2>& p, const SDL_Rect& box) {
+        float minX = p[0].x, maxX = p[0].x;
+        for (const Vec2& q : p) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+        }
+        float lo = 0, hi = 0, lo2 = 0, hi2 = 0;
+        if (!Side(p, minX, &lo, &hi) || !Side(p, maxX, &lo2, &hi2)) return false;
+        return float(box.x) >= minX && float(box.x + box.w) <= maxX &&
+               float(box.y) >= std::max(lo, lo2) && float(box.y + box.h) <= std::min(hi, hi2);
+    }
+
+    /// What can be seen of the target: the clip rectangle, else the whole target.
+    SDL_Rect View() const {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(r_, &clip);
+        if (clip.w > 0 && clip.h > 0) return clip;
+        int w = 0, h = 0;
+        if (SDL_Texture* t = SDL_GetRenderTarget(r_))
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        else
+            SDL_GetRendererOutputSize(r_, &w, &h);
+        return {0, 0, w, h};
+    }
+    /// True when `p`, grown by `pad` pixels, misses what can be seen.
+    bool OffScreen(const std::vector<Vec2>& p, float pad) const {
+        float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+        for (const Vec2& q : p) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        return OffScreen(x0, y0, x1, y1, pad);
+    }
+    bool OffScreen(float x0, float y0, float x1, float y1, float pad) const {
+        SDL_Rect v = View();
+        pad += 1;  // vertices are rounded to the pixel grid
+        return x1 + pad < float(v.x) || y1 + pad < float(v.y) || x0 - pad > float(v.x + v.w) ||
+               y0 - pad > float(v.y + v.h);
+    }
+
+    void PutBox(const SDL_Rect& rect, SDL_Color c) {
+        if (recording_) {
+            rec_.boxes.push_back({rect, c, rec_.idx.size()});
+            return;
+        }
+        FillBox(r_, rect, c);
+    }
+
     static SDL_Vertex V(Vec2 p, SDL_Color c) { return SDL_Vertex{{p.x, p.y}, c, {0, 0}}; }
     static Vec2 Normal(Vec2 e, float sign) {
         float len = e.Length();
@@ -359,6 +568,7 @@ class Painter {
     SDL_Renderer* r_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    std::vector<Vec2> pieceA_, pieceB_, pieceC_;
     bool recording_ = false;
     Geometry rec_;
 };
@@ -384,6 +594,11 @@ class GeometryCache {
     /// Draws `g` (output pixels), from the cache when the same pixels were drawn before; true
     /// when it was copied from a texture (or needed no drawing).
     bool Submit(const Geometry& g) {
+        // Opaque boxes are cheaper filled than copied, and big: such a geometry is drawn.
+        if (!g.boxes.empty()) {
+            DrawGeometry(r_, g);
+            return false;
+        }
         if (g.idx.empty()) return true;
         float x0 = g.verts[0].position.x, y0 = g.verts[0].position.y, x1 = x0, y1 = y0;
         for (const SDL_Vertex& v : g.verts) {
