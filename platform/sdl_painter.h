@@ -68,10 +68,13 @@ struct Geometry {
     std::vector<SDL_Vertex> verts;
     std::vector<int> idx;
     std::vector<Box> boxes;
+    /// Where each shape's triangles end in `idx`: one shape's triangles never overlap.
+    std::vector<size_t> ends;
     void clear() {
         verts.clear();
         idx.clear();
         boxes.clear();
+        ends.clear();
     }
 };
 
@@ -112,17 +115,131 @@ inline void FillBox(SDL_Renderer* r, const SDL_Rect& rect, SDL_Color c) {
     SDL_SetRenderDrawBlendMode(r, mode);
 }
 
-/// Draws `g` in its order: the triangles, and each box where it falls among them.
-inline void DrawGeometry(SDL_Renderer* r, const Geometry& g) {
-    size_t from = 0;
-    for (const Geometry::Box& b : g.boxes) {
-        DrawTriangles(r, g.verts.data(), int(g.verts.size()), g.idx.data() + from,
-                      int(b.at - from));
-        FillBox(r, b.rect, b.color);
-        from = b.at;
+/// Blended triangles of one shape put down together. The software renderer blends each
+/// triangle through a temporary surface of its own box, about five times the cost of an
+/// opaque one: a shape's soft rim of dozens of thin triangles is drawn instead unblended into
+/// a transparent scratch texture the size of the screen and copied over the screen at once.
+/// Its triangles do not overlap, so each pixel blends once with what it would have blended
+/// with alone.
+class BlendBatch {
+  public:
+    /// Shapes with fewer blended triangles are drawn as they come.
+    static constexpr int kMinTriangles = 8;
+
+    explicit BlendBatch(SDL_Renderer* r) : r_(r) {}
+    ~BlendBatch() {
+        if (scratch_) SDL_DestroyTexture(scratch_);
     }
-    DrawTriangles(r, g.verts.data(), int(g.verts.size()), g.idx.data() + from,
-                  int(g.idx.size() - from));
+    BlendBatch(const BlendBatch&) = delete;
+    BlendBatch& operator=(const BlendBatch&) = delete;
+
+    /// Draws the blended triangles idx[0..nidx) of one shape; false when they were left to
+    /// the caller (too few, or drawn into a texture, or no scratch texture).
+    bool Draw(const SDL_Vertex* verts, const int* idx, int nidx) {
+        if (nidx < 3 * kMinTriangles || SDL_GetRenderTarget(r_)) return false;
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r_, &w, &h);
+        if (!Ready(w, h)) return false;
+        float x0 = verts[idx[0]].position.x, y0 = verts[idx[0]].position.y, x1 = x0, y1 = y0;
+        for (int i = 0; i < nidx; ++i) {
+            const SDL_FPoint& q = verts[idx[i]].position;
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        SDL_Rect clip, box, seen;
+        SDL_RenderGetClipRect(r_, &clip);
+        if (clip.w <= 0 || clip.h <= 0) clip = {0, 0, w, h};
+        // Far-off vertices are kept to numbers the screen can hold before rounding.
+        auto lim = [](float v, float a, float b) { return std::clamp(v, a, b); };
+        int bx0 = int(std::floor(lim(x0, -2.0f, float(w) + 2))) - 1;
+        int by0 = int(std::floor(lim(y0, -2.0f, float(h) + 2))) - 1;
+        int bx1 = int(std::ceil(lim(x1, -2.0f, float(w) + 2))) + 1;
+        int by1 = int(std::ceil(lim(y1, -2.0f, float(h) + 2))) + 1;
+        box = {bx0, by0, bx1 - bx0, by1 - by0};
+        if (!SDL_IntersectRect(&box, &clip, &seen)) return true;  // nothing of it on screen
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetRenderDrawBlendMode(r_, &mode);
+        if (SDL_SetRenderTarget(r_, scratch_) != 0) return false;
+        SDL_RenderSetClipRect(r_, &seen);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+        SDL_RenderFillRect(r_, &seen);
+        SDL_RenderGeometry(r_, nullptr, verts, nverts_, idx, nidx);
+        SDL_SetRenderTarget(r_, nullptr);
+        SDL_RenderSetClipRect(r_, &clip);
+        SDL_SetRenderDrawBlendMode(r_, mode);
+        SDL_RenderCopy(r_, scratch_, &seen, &seen);
+        return true;
+    }
+    /// The vertex count SDL_RenderGeometry is given with the indices.
+    void SetVertexCount(int n) { nverts_ = n; }
+
+  private:
+    bool Ready(int w, int h) {
+        if (failed_) return false;
+        if (scratch_ && w == w_ && h == h_) return true;
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratch_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!scratch_) {
+            failed_ = true;
+            return false;
+        }
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+        w_ = w;
+        h_ = h;
+        return true;
+    }
+
+    SDL_Renderer* r_;
+    SDL_Texture* scratch_ = nullptr;
+    int w_ = 0, h_ = 0, nverts_ = 0;
+    bool failed_ = false;
+};
+
+/// Draws one shape's triangles: opaque runs without blending, blended ones through `batch`
+/// when given.
+inline void DrawShape(SDL_Renderer* r, const SDL_Vertex* verts, int nverts, const int* idx,
+                      int nidx, BlendBatch* batch) {
+    if (!batch) {
+        DrawTriangles(r, verts, nverts, idx, nidx);
+        return;
+    }
+    auto opaque = [&](int t) {
+        return verts[idx[t]].color.a == 255 && verts[idx[t + 1]].color.a == 255 &&
+               verts[idx[t + 2]].color.a == 255;
+    };
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(r, &mode);
+    for (int start = 0; start + 3 <= nidx;) {
+        bool op = opaque(start);
+        int end = start + 3;
+        while (end + 3 <= nidx && opaque(end) == op) end += 3;
+        batch->SetVertexCount(nverts);
+        if (op || mode != SDL_BLENDMODE_BLEND || !batch->Draw(verts, idx + start, end - start))
+            DrawTriangles(r, verts, nverts, idx + start, end - start);
+        start = end;
+    }
+}
+
+/// Draws `g` in its order: each shape's triangles, and each box where it falls among them.
+inline void DrawGeometry(SDL_Renderer* r, const Geometry& g, BlendBatch* batch = nullptr) {
+    const SDL_Vertex* verts = g.verts.data();
+    const int nverts = int(g.verts.size());
+    size_t from = 0, box = 0;
+    auto boxesUpTo = [&](size_t at) {
+        for (; box < g.boxes.size() && g.boxes[box].at <= at; ++box)
+            FillBox(r, g.boxes[box].rect, g.boxes[box].color);
+    };
+    for (size_t end : g.ends) {
+        boxesUpTo(from);
+        if (end > from) DrawShape(r, verts, nverts, g.idx.data() + from, int(end - from), batch);
+        from = end;
+    }
+    boxesUpTo(g.idx.size());
+    if (g.idx.size() > from)
+        DrawShape(r, verts, nverts, g.idx.data() + from, int(g.idx.size() - from), batch);
 }
 
 // ---- painter: anti-aliased shapes on SDL_RenderGeometry ----------------------------------
@@ -149,6 +266,7 @@ class Painter {
     /// as one rectangle: the triangle rasteriser scans each triangle's whole bounding box,
     /// a rectangle fill only writes its pixels.
     static constexpr long kBoxMinPixels = 16384;
+    long boxMinPixels = kBoxMinPixels;  ///< the threshold in use (checks compare both ways)
 
     /// A convex polygon (any winding) with a one-pixel soft edge (`soft`), or a hard one for
     /// a fill laid inside its own outline, where the outline's soft edge is the visible one.
@@ -471,7 +589,7 @@ class Painter {
         int y0 = int(std::ceil(clampTo(lo, vy0, vy1))), y1 = int(std::floor(clampTo(hi, vy0, vy1)));
         if (x1 <= x0 || y1 <= y0) return false;
         SDL_Rect r{x0, y0, x1 - x0, y1 - y0}, seen;
-        if (!SDL_IntersectRect(&r, &view, &seen) || long(seen.w) * seen.h < kBoxMinPixels)
+        if (!SDL_IntersectRect(&r, &view, &seen) || long(seen.w) * seen.h < boxMinPixels)
             return false;
         *out = r;
         return true;
@@ -560,6 +678,7 @@ class Painter {
             int base = int(rec_.verts.size());
             rec_.verts.insert(rec_.verts.end(), verts_.begin(), verts_.end());
             for (int i : idx_) rec_.idx.push_back(base + i);
+            rec_.ends.push_back(rec_.idx.size());
             return;
         }
         DrawTriangles(r_, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
@@ -586,7 +705,7 @@ class GeometryCache {
     static constexpr long kBudgetPixels = 6L * 1024 * 1024;
     static constexpr int kMaxSide = 2048;
 
-    explicit GeometryCache(SDL_Renderer* r) : r_(r) {}
+    explicit GeometryCache(SDL_Renderer* r) : r_(r), batch_(r) {}
     ~GeometryCache() { Clear(); }
     GeometryCache(const GeometryCache&) = delete;
     GeometryCache& operator=(const GeometryCache&) = delete;
@@ -596,7 +715,7 @@ class GeometryCache {
     bool Submit(const Geometry& g) {
         // Opaque boxes are cheaper filled than copied, and big: such a geometry is drawn.
         if (!g.boxes.empty()) {
-            DrawGeometry(r_, g);
+            DrawGeometry(r_, g, &batch_);
             return false;
         }
         if (g.idx.empty()) return true;
@@ -683,9 +802,7 @@ class GeometryCache {
     // Marks a geometry whose texture could not be made (drawn directly from then on).
     inline static SDL_Texture* const kFailed = reinterpret_cast<SDL_Texture*>(uintptr_t(1));
 
-    void Direct(const Geometry& g) {
-        DrawTriangles(r_, g.verts.data(), int(g.verts.size()), g.idx.data(), int(g.idx.size()));
-    }
+    void Direct(const Geometry& g) { DrawGeometry(r_, g, &batch_); }
 
     SDL_Texture* Bake(const Geometry& g, int ox, int oy, int w, int h) {
         SDL_Texture* t =
@@ -719,6 +836,7 @@ class GeometryCache {
     }
 
     SDL_Renderer* r_;
+    BlendBatch batch_;
     std::unordered_map<uint64_t, Entry> entries_;
     std::vector<SDL_Vertex> shifted_;
     uint64_t frame_ = 1;

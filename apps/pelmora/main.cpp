@@ -9,6 +9,7 @@
 //   pelmora --scene NAME --frame-times FILE [--seconds S] [--frame-shots DIR]
 //   pelmora --check-glyphs [TEXT...]
 //   pelmora --check-layout [--content DIR]
+//   pelmora --check-drawing
 //
 // A --script may hold `screenshot FILE` lines besides the simulator's commands: each saves
 // the frame shown at that point (PNG, or BMP by the name).
@@ -22,6 +23,8 @@
 // saving slows those frames).
 // --check-glyphs renders each language name (or each TEXT) through the real font path and
 // prints the code points no font provides; it exits 1 when any is missing.
+// --check-drawing draws the drawing shortcuts' cases both ways in memory and says whether the
+// pixels agree; it exits 1 when one does not.
 // --check-layout measures every text bound to a string entry against its box in the fifteen
 // languages and the pseudo-language and lists each that overflows; it exits 1 when one does in
 // a real language.
@@ -45,6 +48,7 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_draw_check.h"
 #include "platform/sdl_overlays.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_text.h"
@@ -93,7 +97,8 @@ struct Args {
     uint64_t seed = 1;
     int variant = 0;  ///< the level's variant in place of the drawn one (0: the draw)
     double after = 0;
-    bool stats = false, checkGlyphs = false, checkLayout = false, mute = false;
+    bool stats = false, checkGlyphs = false, checkLayout = false, checkDrawing = false;
+    bool mute = false;
 };
 
 int Usage() {
@@ -105,7 +110,8 @@ int Usage() {
         "               [--mute] [--variant N] [--render-thumbnails DIR] [--thumbnails DIR]\n"
         "       pelmora --scene NAME --frame-times FILE [--seconds S] [--frame-shots DIR]\n"
         "       pelmora --check-glyphs [TEXT...]\n"
-        "       pelmora --check-layout [--content DIR]\n");
+        "       pelmora --check-layout [--content DIR]\n"
+        "       pelmora --check-drawing\n");
     return 2;
 }
 
@@ -124,6 +130,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             a->mute = true;
         else if (s == "--check-layout")
             a->checkLayout = true;
+        else if (s == "--check-drawing")
+            a->checkDrawing = true;
         else if (s == "--check-glyphs")
             a->checkGlyphs = true;
         else if (a->checkGlyphs && s.rfind("--", 0) != 0)
@@ -480,6 +488,7 @@ int main(int argc, char** argv) {
     Args& a = app.args;
     if (!ParseArgs(argc, argv, &a)) return Usage();
     if (a.checkGlyphs) return CheckGlyphs(a);
+    if (a.checkDrawing) return CheckDrawingShortcuts(std::cout) ? 0 : 1;
     if (a.checkLayout) return CheckLayout(a.content.empty() ? Content::DefaultDir() : a.content);
 
     AppOptions o;
