@@ -2,6 +2,11 @@
 // one-pixel edge, outlined fills, circles, ellipses, capsules, polylines, gradients, rounded
 // rectangles) and the colour helpers the drawing code shares.
 //
+// Cheap drawing, the same pixels: shapes that miss the screen are skipped, the upright middle
+// of a large opaque box is one rectangle fill (with no outline laid under it), and a shape's
+// blended triangles go down in one blend (BlendBatch). `pelmora --check-drawing` compares
+// each shortcut with plain triangles.
+//
 // Coordinates are output pixels, top-left origin. Dependencies: SDL2 (2.0.18+ for geometry).
 // Limitations: non-convex polygons are ear-clipped without the soft edge.
 #pragma once
