@@ -2,6 +2,11 @@
 // one-pixel edge, outlined fills, circles, ellipses, capsules, polylines, gradients, rounded
 // rectangles) and the colour helpers the drawing code shares.
 //
+// Cheap drawing, the same pixels: shapes that miss the screen are skipped, the upright middle
+// of a large opaque box is one rectangle fill (with no outline laid under it), and a shape's
+// blended triangles go down in one blend (BlendBatch). `pelmora --check-drawing` compares
+// each shortcut with plain triangles.
+//
 // Coordinates are output pixels, top-left origin. Dependencies: SDL2 (2.0.18+ for geometry).
 // Limitations: non-convex polygons are ear-clipped without the soft edge.
 #pragma once
@@ -56,13 +61,25 @@ inline Color PaletteColor(uint32_t h) {
     return kPalette[h % (sizeof kPalette / sizeof kPalette[0])];
 }
 
-/// Triangles in output pixels, as SDL_RenderGeometry takes them.
+/// Triangles in output pixels, as SDL_RenderGeometry takes them, and opaque rectangles filled
+/// in their place: each box goes down after the triangles before index `at` of `idx` and
+/// before the rest.
 struct Geometry {
+    struct Box {
+        SDL_Rect rect;
+        SDL_Color color;
+        size_t at;
+    };
     std::vector<SDL_Vertex> verts;
     std::vector<int> idx;
+    std::vector<Box> boxes;
+    /// Where each shape's triangles end in `idx`: one shape's triangles never overlap.
+    std::vector<size_t> ends;
     void clear() {
         verts.clear();
         idx.clear();
+        boxes.clear();
+        ends.clear();
     }
 };
 
@@ -93,6 +110,143 @@ inline void DrawTriangles(SDL_Renderer* r, const SDL_Vertex* verts, int nverts, 
     SDL_SetRenderDrawBlendMode(r, mode);
 }
 
+/// An opaque rectangle, without blending (the same pixels as opaque triangles over it).
+inline void FillBox(SDL_Renderer* r, const SDL_Rect& rect, SDL_Color c) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(r, &mode);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(r, &rect);
+    SDL_SetRenderDrawBlendMode(r, mode);
+}
+
+/// Blended triangles of one shape put down together. The software renderer blends each
+/// triangle through a temporary surface of its own box, about five times the cost of an
+/// opaque one: a shape's soft rim of dozens of thin triangles is drawn instead unblended into
+/// a transparent scratch texture the size of the screen and copied over the screen at once.
+/// Its triangles do not overlap, so each pixel blends once with what it would have blended
+/// with alone.
+class BlendBatch {
+  public:
+    /// Shapes with fewer blended triangles are drawn as they come.
+    static constexpr int kMinTriangles = 8;
+
+    explicit BlendBatch(SDL_Renderer* r) : r_(r) {}
+    ~BlendBatch() {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+    }
+    BlendBatch(const BlendBatch&) = delete;
+    BlendBatch& operator=(const BlendBatch&) = delete;
+
+    /// Draws the blended triangles idx[0..nidx) of one shape; false when they were left to
+    /// the caller (too few, or drawn into a texture, or no scratch texture).
+    bool Draw(const SDL_Vertex* verts, const int* idx, int nidx) {
+        if (nidx < 3 * kMinTriangles || SDL_GetRenderTarget(r_)) return false;
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r_, &w, &h);
+        if (!Ready(w, h)) return false;
+        float x0 = verts[idx[0]].position.x, y0 = verts[idx[0]].position.y, x1 = x0, y1 = y0;
+        for (int i = 0; i < nidx; ++i) {
+            const SDL_FPoint& q = verts[idx[i]].position;
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        SDL_Rect clip, box, seen;
+        SDL_RenderGetClipRect(r_, &clip);
+        if (clip.w <= 0 || clip.h <= 0) clip = {0, 0, w, h};
+        // Far-off vertices are kept to numbers the screen can hold before rounding.
+        auto lim = [](float v, float a, float b) { return std::clamp(v, a, b); };
+        int bx0 = int(std::floor(lim(x0, -2.0f, float(w) + 2))) - 1;
+        int by0 = int(std::floor(lim(y0, -2.0f, float(h) + 2))) - 1;
+        int bx1 = int(std::ceil(lim(x1, -2.0f, float(w) + 2))) + 1;
+        int by1 = int(std::ceil(lim(y1, -2.0f, float(h) + 2))) + 1;
+        box = {bx0, by0, bx1 - bx0, by1 - by0};
+        if (!SDL_IntersectRect(&box, &clip, &seen)) return true;  // nothing of it on screen
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetRenderDrawBlendMode(r_, &mode);
+        if (SDL_SetRenderTarget(r_, scratch_) != 0) return false;
+        SDL_RenderSetClipRect(r_, &seen);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+        SDL_RenderFillRect(r_, &seen);
+        SDL_RenderGeometry(r_, nullptr, verts, nverts_, idx, nidx);
+        SDL_SetRenderTarget(r_, nullptr);
+        SDL_RenderSetClipRect(r_, &clip);
+        SDL_SetRenderDrawBlendMode(r_, mode);
+        SDL_RenderCopy(r_, scratch_, &seen, &seen);
+        return true;
+    }
+    /// The vertex count SDL_RenderGeometry is given with the indices.
+    void SetVertexCount(int n) { nverts_ = n; }
+
+  private:
+    bool Ready(int w, int h) {
+        if (failed_) return false;
+        if (scratch_ && w == w_ && h == h_) return true;
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratch_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!scratch_) {
+            failed_ = true;
+            return false;
+        }
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+        w_ = w;
+        h_ = h;
+        return true;
+    }
+
+    SDL_Renderer* r_;
+    SDL_Texture* scratch_ = nullptr;
+    int w_ = 0, h_ = 0, nverts_ = 0;
+    bool failed_ = false;
+};
+
+/// Draws one shape's triangles: opaque runs without blending, blended ones through `batch`
+/// when given.
+inline void DrawShape(SDL_Renderer* r, const SDL_Vertex* verts, int nverts, const int* idx,
+                      int nidx, BlendBatch* batch) {
+    if (!batch) {
+        DrawTriangles(r, verts, nverts, idx, nidx);
+        return;
+    }
+    auto opaque = [&](int t) {
+        return verts[idx[t]].color.a == 255 && verts[idx[t + 1]].color.a == 255 &&
+               verts[idx[t + 2]].color.a == 255;
+    };
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(r, &mode);
+    for (int start = 0; start + 3 <= nidx;) {
+        bool op = opaque(start);
+        int end = start + 3;
+        while (end + 3 <= nidx && opaque(end) == op) end += 3;
+        batch->SetVertexCount(nverts);
+        if (op || mode != SDL_BLENDMODE_BLEND || !batch->Draw(verts, idx + start, end - start))
+            DrawTriangles(r, verts, nverts, idx + start, end - start);
+        start = end;
+    }
+}
+
+/// Draws `g` in its order: each shape's triangles, and each box where it falls among them.
+inline void DrawGeometry(SDL_Renderer* r, const Geometry& g, BlendBatch* batch = nullptr) {
+    const SDL_Vertex* verts = g.verts.data();
+    const int nverts = int(g.verts.size());
+    size_t from = 0, box = 0;
+    auto boxesUpTo = [&](size_t at) {
+        for (; box < g.boxes.size() && g.boxes[box].at <= at; ++box)
+            FillBox(r, g.boxes[box].rect, g.boxes[box].color);
+    };
+    for (size_t end : g.ends) {
+        boxesUpTo(from);
+        if (end > from) DrawShape(r, verts, nverts, g.idx.data() + from, int(end - from), batch);
+        from = end;
+    }
+    boxesUpTo(g.idx.size());
+    if (g.idx.size() > from)
+        DrawShape(r, verts, nverts, g.idx.data() + from, int(g.idx.size() - from), batch);
+}
+
 // ---- painter: anti-aliased shapes on SDL_RenderGeometry ----------------------------------
 
 class Painter {
@@ -113,55 +267,33 @@ class Painter {
     }
     bool recording() const { return recording_; }
 
+    /// Fills whose opaque middle covers at least this many visible pixels put that middle down
+    /// as one rectangle: the triangle rasteriser scans each triangle's whole bounding box,
+    /// a rectangle fill only writes its pixels.
+    static constexpr long kBoxMinPixels = 16384;
+    long boxMinPixels = kBoxMinPixels;  ///< the threshold in use (checks compare both ways)
+
     /// A convex polygon (any winding) with a one-pixel soft edge (`soft`), or a hard one for
     /// a fill laid inside its own outline, where the outline's soft edge is the visible one.
     void FillConvex(const std::vector<Vec2>& p, Color c, bool soft = true) {
-        size_t n = p.size();
-        if (n < 3 || c.a <= 0) return;
-        ++shapes;
-        SDL_Color sc = ToSdl(c), edge = sc;
-        edge.a = 0;
-        float area = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const Vec2 &a = p[i], &b = p[(i + 1) % n];
-            area += a.x * b.y - b.x * a.y;
-        }
-        float sign = area >= 0 ? 1.0f : -1.0f;
-        verts_.clear();
-        idx_.clear();
-        for (size_t i = 0; i < n; ++i) verts_.push_back(V(p[i], sc));
-        for (size_t i = 0; i < n && soft; ++i) {
-            // Outward vertex normal: average of the two edge normals.
-            const Vec2 &a = p[(i + n - 1) % n], &b = p[i], &d = p[(i + 1) % n];
-            Vec2 n1 = Normal(b - a, sign), n2 = Normal(d - b, sign);
-            Vec2 nv = n1 + n2;
-            float len = nv.Length();
-            nv = len > 1e-5f ? nv * (1.0f / len) : n1;
-            verts_.push_back(V(b + nv * 1.0f, edge));
-        }
-        // The inside as a fan around the centre (long thin strips across the shape leave
-        // seams in the software renderer).
-        Vec2 centre;
-        for (auto& q : p) centre = centre + q;
-        verts_.push_back(V(centre * (1.0f / float(n)), sc));
-        int mid = int(verts_.size()) - 1;
-        for (size_t i = 0; i < n; ++i) idx_.insert(idx_.end(), {mid, int(i), int((i + 1) % n)});
-        // The soft rim: a quad per edge fading out.
-        for (size_t i = 0; i < n && soft; ++i) {
-            int a = int(i), b = int((i + 1) % n);
-            int oa = int(n) + int(i), ob = int(n) + int((i + 1) % n);
-            idx_.insert(idx_.end(), {a, oa, ob, a, ob, b});
-        }
-        Flush();
+        SDL_Rect box;
+        bool middle = OpaqueMiddle(p, c, &box);
+        FillConvex(p, c, soft, middle ? &box : nullptr, middle);
     }
 
-    /// A convex shape with a dark outline `outline` pixels wide.
+    /// A convex shape with a dark outline `outline` pixels wide. Where the fill is opaque, the
+    /// outline is not laid under its middle.
     void FillConvexOutlined(const std::vector<Vec2>& p, Color c, Color outline, float width) {
         bool outlined = width > 0.2f;
-        if (outlined) FillConvex(Grow(p, width), outline);
-        FillConvex(p, c, !outlined);
+        SDL_Rect box;
+        bool middle = OpaqueMiddle(p, c, &box);
+        if (outlined) {
+            std::vector<Vec2> grown = Grow(p, width);
+            bool under = middle && Holds(grown, box);
+            FillConvex(grown, outline, true, under ? &box : nullptr, false);
+        }
+        FillConvex(p, c, !outlined, middle ? &box : nullptr, middle);
     }
-
     /// Any simple polygon (ear clipping), no soft edge.
     void FillPolygon(const std::vector<Vec2>& p, Color c) {
         if (p.size() < 3) return;
@@ -169,6 +301,7 @@ class Painter {
             FillConvex(p, c);
             return;
         }
+        if (OffScreen(p, 0)) return;
         ++shapes;
         SDL_Color sc = ToSdl(c);
         verts_.clear();
@@ -268,6 +401,9 @@ class Painter {
 
     /// A vertical gradient over a rectangle.
     void Gradient(float x, float y, float w, float h, Color top, Color bottom) {
+        if (OffScreen(std::min(x, x + w), std::min(y, y + h), std::max(x, x + w),
+                      std::max(y, y + h), 0))
+            return;
         ++shapes;
         SDL_Color t = ToSdl(top), b = ToSdl(bottom);
         verts_ = {V({x, y}, t), V({x + w, y}, t), V({x + w, y + h}, b), V({x, y + h}, b)};
@@ -275,7 +411,14 @@ class Painter {
         Flush();
     }
 
-    void Rect(float x, float y, float w, float h, Color c) { Gradient(x, y, w, h, c, c); }
+    void Rect(float x, float y, float w, float h, Color c) {
+        std::vector<Vec2> quad = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+        SDL_Rect box;
+        if (OpaqueMiddle(quad, c, &box))
+            FillConvex(quad, c, false, &box, true);
+        else
+            Gradient(x, y, w, h, c, c);
+    }
 
     /// Points of a rounded rectangle (x, y top-left, pixels).
     static std::vector<Vec2> RoundRect(float x, float y, float w, float h, float r) {
@@ -331,6 +474,195 @@ class Painter {
     }
 
   private:
+    /// The convex polygon `p`; the inside of `hole` (which `Holds` checked) is left out of the
+    /// triangles, and filled as one rectangle when `fillHole`.
+    void FillConvex(const std::vector<Vec2>& p, Color c, bool soft, const SDL_Rect* hole,
+                    bool fillHole) {
+        size_t n = p.size();
+        if (n < 3 || c.a <= 0 || OffScreen(p, soft ? 1.0f : 0.0f)) return;
+        ++shapes;
+        SDL_Color sc = ToSdl(c), edge = sc;
+        edge.a = 0;
+        float area = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2 &a = p[i], &b = p[(i + 1) % n];
+            area += a.x * b.y - b.x * a.y;
+        }
+        float sign = area >= 0 ? 1.0f : -1.0f;
+        verts_.clear();
+        idx_.clear();
+        for (size_t i = 0; i < n; ++i) verts_.push_back(V(p[i], sc));
+        for (size_t i = 0; i < n && soft; ++i) {
+            // Outward vertex normal: average of the two edge normals.
+            const Vec2 &a = p[(i + n - 1) % n], &b = p[i], &d = p[(i + 1) % n];
+            Vec2 n1 = Normal(b - a, sign), n2 = Normal(d - b, sign);
+            Vec2 nv = n1 + n2;
+            float len = nv.Length();
+            nv = len > 1e-5f ? nv * (1.0f / len) : n1;
+            verts_.push_back(V(b + nv * 1.0f, edge));
+        }
+        if (!hole) {
+            // The inside as a fan around the centre (long thin strips across the shape leave
+            // seams in the software renderer).
+            Fan(p, 0, sc);
+        } else {
+            // Around the hole: the parts above and below it, and those left and right of it
+            // between its top and bottom. Its edges lie on whole pixels, so every pixel centre
+            // falls in exactly one part or the hole.
+            float x0 = float(hole->x), x1 = float(hole->x + hole->w);
+            float y0 = float(hole->y), y1 = float(hole->y + hole->h);
+            ClipTo(p, 1, y0, -1, &pieceA_);
+            FanPiece(pieceA_, sc);
+            ClipTo(p, 1, y1, 1, &pieceA_);
+            FanPiece(pieceA_, sc);
+            ClipTo(p, 1, y0, 1, &pieceB_);
+            ClipTo(pieceB_, 1, y1, -1, &pieceC_);
+            ClipTo(pieceC_, 0, x0, -1, &pieceA_);
+            FanPiece(pieceA_, sc);
+            ClipTo(pieceC_, 0, x1, 1, &pieceA_);
+            FanPiece(pieceA_, sc);
+        }
+        // The soft rim: a quad per edge fading out.
+        for (size_t i = 0; i < n && soft; ++i) {
+            int a = int(i), b = int((i + 1) % n);
+            int oa = int(n) + int(i), ob = int(n) + int((i + 1) % n);
+            idx_.insert(idx_.end(), {a, oa, ob, a, ob, b});
+        }
+        if (hole && fillHole) PutBox(*hole, sc);
+        Flush();
+    }
+
+    /// Fan triangles around the centre of the points of verts_ from `first` to the end.
+    void Fan(const std::vector<Vec2>& p, int first, SDL_Color sc) {
+        size_t n = p.size();
+        Vec2 centre;
+        for (auto& q : p) centre = centre + q;
+        verts_.push_back(V(centre * (1.0f / float(n)), sc));
+        int mid = int(verts_.size()) - 1;
+        for (size_t i = 0; i < n; ++i)
+            idx_.insert(idx_.end(), {mid, first + int(i), first + int((i + 1) % n)});
+    }
+    void FanPiece(const std::vector<Vec2>& piece, SDL_Color sc) {
+        if (piece.size() < 3 || OffScreen(piece, 0)) return;
+        int first = int(verts_.size());
+        for (const Vec2& q : piece) verts_.push_back(V(q, sc));
+        Fan(piece, first, sc);
+    }
+
+    /// The part of convex `in` where (coordinate `axis` - at) * side >= 0; the cut points get
+    /// `at` exactly, and on an edge along the other axis its coordinate exactly.
+    static void ClipTo(const std::vector<Vec2>& in, int axis, float at, float side,
+                       std::vector<Vec2>* out) {
+        out->clear();
+        size_t n = in.size();
+        auto coord = [axis](Vec2 v) { return axis == 0 ? v.x : v.y; };
+        for (size_t i = 0; i < n; ++i) {
+            Vec2 a = in[i], b = in[(i + 1) % n];
+            float da = (coord(a) - at) * side, db = (coord(b) - at) * side;
+            if (da >= 0) out->push_back(a);
+            if ((da >= 0) != (db >= 0)) {
+                float t = da / (da - db);
+                Vec2 q = a + (b - a) * t;
+                (axis == 0 ? q.x : q.y) = at;
+                out->push_back(q);
+            }
+        }
+    }
+
+    /// The whole-pixel rectangle in the middle of `p` that an opaque fill of colour `c` can put
+    /// down as one rectangle: `p` has upright left and right sides and the rectangle lies
+    /// between them, where they both run. False when there is none of kBoxMinPixels on
+    /// screen.
+    bool OpaqueMiddle(const std::vector<Vec2>& p, Color c, SDL_Rect* out) const {
+        if (p.size() < 4 || ToSdl(c).a != 255) return false;
+        float minX = p[0].x, maxX = p[0].x;
+        for (const Vec2& q : p) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+        }
+        float lo = 0, hi = 0, lo2 = 0, hi2 = 0;
+        if (!Side(p, minX, &lo, &hi) || !Side(p, maxX, &lo2, &hi2)) return false;
+        lo = std::max(lo, lo2);
+        hi = std::min(hi, hi2);
+        // Far off screen the whole-pixel rounding is done on numbers the screen can hold.
+        SDL_Rect view = View();
+        auto clampTo = [](float v, float a, float b) { return std::clamp(v, a, b); };
+        float vx0 = float(view.x - 64), vx1 = float(view.x + view.w + 64);
+        float vy0 = float(view.y - 64), vy1 = float(view.y + view.h + 64);
+        int x0 = int(std::ceil(clampTo(minX, vx0, vx1))),
+            x1 = int(std::floor(clampTo(maxX, vx0, vx1)));
+        int y0 = int(std::ceil(clampTo(lo, vy0, vy1))), y1 = int(std::floor(clampTo(hi, vy0, vy1)));
+        if (x1 <= x0 || y1 <= y0) return false;
+        SDL_Rect r{x0, y0, x1 - x0, y1 - y0}, seen;
+        if (!SDL_IntersectRect(&r, &view, &seen) || long(seen.w) * seen.h < boxMinPixels)
+            return false;
+        *out = r;
+        return true;
+    }
+    /// The y extent of the longest upright edge of `p` at x = `x`.
+    static bool Side(const std::vector<Vec2>& p, float x, float* lo, float* hi) {
+        constexpr float kTol = 1e-3f;
+        bool found = false;
+        for (size_t i = 0; i < p.size(); ++i) {
+            Vec2 a = p[i], b = p[(i + 1) % p.size()];
+            if (std::fabs(a.x - x) > kTol || std::fabs(b.x - x) > kTol) continue;
+            float l = std::min(a.y, b.y), h = std::max(a.y, b.y);
+            if (!found || h - l > *hi - *lo) *lo = l, *hi = h;
+            found = true;
+        }
+        return found;
+    }
+    /// True when `box` lies between upright left and right sides of `p` where they both run.
+    static bool Holds(const std::vector<Vec2>& p, const SDL_Rect& box) {
+        float minX = p[0].x, maxX = p[0].x;
+        for (const Vec2& q : p) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+        }
+        float lo = 0, hi = 0, lo2 = 0, hi2 = 0;
+        if (!Side(p, minX, &lo, &hi) || !Side(p, maxX, &lo2, &hi2)) return false;
+        return float(box.x) >= minX && float(box.x + box.w) <= maxX &&
+               float(box.y) >= std::max(lo, lo2) && float(box.y + box.h) <= std::min(hi, hi2);
+    }
+
+    /// What can be seen of the target: the clip rectangle, else the whole target.
+    SDL_Rect View() const {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(r_, &clip);
+        if (clip.w > 0 && clip.h > 0) return clip;
+        int w = 0, h = 0;
+        if (SDL_Texture* t = SDL_GetRenderTarget(r_))
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        else
+            SDL_GetRendererOutputSize(r_, &w, &h);
+        return {0, 0, w, h};
+    }
+    /// True when `p`, grown by `pad` pixels, misses what can be seen.
+    bool OffScreen(const std::vector<Vec2>& p, float pad) const {
+        float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+        for (const Vec2& q : p) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        return OffScreen(x0, y0, x1, y1, pad);
+    }
+    bool OffScreen(float x0, float y0, float x1, float y1, float pad) const {
+        SDL_Rect v = View();
+        pad += 1;  // vertices are rounded to the pixel grid
+        return x1 + pad < float(v.x) || y1 + pad < float(v.y) || x0 - pad > float(v.x + v.w) ||
+               y0 - pad > float(v.y + v.h);
+    }
+
+    void PutBox(const SDL_Rect& rect, SDL_Color c) {
+        if (recording_) {
+            rec_.boxes.push_back({rect, c, rec_.idx.size()});
+            return;
+        }
+        FillBox(r_, rect, c);
+    }
+
     static SDL_Vertex V(Vec2 p, SDL_Color c) { return SDL_Vertex{{p.x, p.y}, c, {0, 0}}; }
     static Vec2 Normal(Vec2 e, float sign) {
         float len = e.Length();
@@ -351,6 +683,7 @@ class Painter {
             int base = int(rec_.verts.size());
             rec_.verts.insert(rec_.verts.end(), verts_.begin(), verts_.end());
             for (int i : idx_) rec_.idx.push_back(base + i);
+            rec_.ends.push_back(rec_.idx.size());
             return;
         }
         DrawTriangles(r_, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
@@ -359,6 +692,7 @@ class Painter {
     SDL_Renderer* r_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    std::vector<Vec2> pieceA_, pieceB_, pieceC_;
     bool recording_ = false;
     Geometry rec_;
 };
@@ -376,7 +710,7 @@ class GeometryCache {
     static constexpr long kBudgetPixels = 6L * 1024 * 1024;
     static constexpr int kMaxSide = 2048;
 
-    explicit GeometryCache(SDL_Renderer* r) : r_(r) {}
+    explicit GeometryCache(SDL_Renderer* r) : r_(r), batch_(r) {}
     ~GeometryCache() { Clear(); }
     GeometryCache(const GeometryCache&) = delete;
     GeometryCache& operator=(const GeometryCache&) = delete;
@@ -384,6 +718,11 @@ class GeometryCache {
     /// Draws `g` (output pixels), from the cache when the same pixels were drawn before; true
     /// when it was copied from a texture (or needed no drawing).
     bool Submit(const Geometry& g) {
+        // Opaque boxes are cheaper filled than copied, and big: such a geometry is drawn.
+        if (!g.boxes.empty()) {
+            DrawGeometry(r_, g, &batch_);
+            return false;
+        }
         if (g.idx.empty()) return true;
         float x0 = g.verts[0].position.x, y0 = g.verts[0].position.y, x1 = x0, y1 = y0;
         for (const SDL_Vertex& v : g.verts) {
@@ -468,9 +807,7 @@ class GeometryCache {
     // Marks a geometry whose texture could not be made (drawn directly from then on).
     inline static SDL_Texture* const kFailed = reinterpret_cast<SDL_Texture*>(uintptr_t(1));
 
-    void Direct(const Geometry& g) {
-        DrawTriangles(r_, g.verts.data(), int(g.verts.size()), g.idx.data(), int(g.idx.size()));
-    }
+    void Direct(const Geometry& g) { DrawGeometry(r_, g, &batch_); }
 
     SDL_Texture* Bake(const Geometry& g, int ox, int oy, int w, int h) {
         SDL_Texture* t =
@@ -504,6 +841,7 @@ class GeometryCache {
     }
 
     SDL_Renderer* r_;
+    BlendBatch batch_;
     std::unordered_map<uint64_t, Entry> entries_;
     std::vector<SDL_Vertex> shifted_;
     uint64_t frame_ = 1;

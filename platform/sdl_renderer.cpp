@@ -307,8 +307,6 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
                      std::fabs(bg.b - 0.47f) < 0.01f;
     Color top = defaultBg ? Color{0.42f, 0.7f, 0.95f, 1} : Lighter(bg, 0.15f);
     Color bottom = defaultBg ? Color{0.85f, 0.93f, 0.98f, 1} : Lighter(bg, 0.6f);
-    DrawSky(v.vp, top, bottom, t);
-
     std::vector<Item> items;
     auto add = [&](int order, float depth, std::function<void()> fn, bool shapesOnly = true) {
         items.push_back({order, depth, items.size(), std::move(fn), shapesOnly});
@@ -336,22 +334,25 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
         }
         GameObject* ragdollOf = figurePart ? RagdollOwner(*sr) : nullptr;
         if (named) {
-            add(sr->sortingOrder, tr.position().z, [&, sr, &tr = tr] {
-                Vec2 mn, mx;
-                sr->Bounds(&mn, &mx);
-                Vec2 a = v.ToPx({mn.x, mx.y, 0}), b = v.ToPx({mx.x, mn.y, 0});
-                float w = b.x - a.x, h = b.y - a.y;
-                // The picture turns with its object (a car on a slope, a tumbling bomb) and
-                // mirrors with a negative x scale or flipX. The x axis on screen gives the
-                // turn; a mirrored object's axis points the other way.
-                Vec3 ls = tr.lossyScale();
-                Vec2 o = v.ToPx(tr.position()), ax = v.ToPx(tr.TransformPoint({1, 0, 0})) - o;
-                if (ls.x < 0) ax = ax * -1.0f;
-                float deg = ax.Length() > 1e-4f ? std::atan2(ax.y, ax.x) * 180.0f / kPi : 0;
-                bool mirror = sr->flipX != (ls.x < 0);
-                art_->DrawTurned(sr->sprite, a + Vec2{w * 0.5f, h * 0.5f}, w, h, deg, mirror,
-                                 sr->color);
-            });
+            add(
+                sr->sortingOrder, tr.position().z,
+                [&, sr, &tr = tr] {
+                    Vec2 mn, mx;
+                    sr->Bounds(&mn, &mx);
+                    Vec2 a = v.ToPx({mn.x, mx.y, 0}), b = v.ToPx({mx.x, mn.y, 0});
+                    float w = b.x - a.x, h = b.y - a.y;
+                    // The picture turns with its object (a car on a slope, a tumbling bomb) and
+                    // mirrors with a negative x scale or flipX. The x axis on screen gives the
+                    // turn; a mirrored object's axis points the other way.
+                    Vec3 ls = tr.lossyScale();
+                    Vec2 o = v.ToPx(tr.position()), ax = v.ToPx(tr.TransformPoint({1, 0, 0})) - o;
+                    if (ls.x < 0) ax = ax * -1.0f;
+                    float deg = ax.Length() > 1e-4f ? std::atan2(ax.y, ax.x) * 180.0f / kPi : 0;
+                    bool mirror = sr->flipX != (ls.x < 0);
+                    art_->DrawTurned(sr->sprite, a + Vec2{w * 0.5f, h * 0.5f}, w, h, deg, mirror,
+                                     sr->color);
+                },
+                false);
             continue;
         }
         if (ragdollOf) {
@@ -913,6 +914,7 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
     // Before any renderer exists in a scene, each leaf object is a soft marker of its scale,
     // so a scene of bare transforms still shows where things are.
     if (!anyRenderer) {
+        DrawSky(v.vp, top, bottom, t);
         std::function<void(GameObject&)> visit = [&](GameObject& o) {
             if (!o.activeInHierarchy()) return;
             if (o.transform().children().empty()) {
@@ -953,17 +955,55 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.seq < b.seq;
     });
-    // Each item's shapes go through the geometry cache: props that stay put are copied from
-    // a texture, moving ones drawn as one batch.
-    for (auto& it : items) {
-        if (!it.shapesOnly) {
-            it.draw();
-            continue;
-        }
+    // Each item's shapes are recorded first, so that what a later opaque box covers (the sky
+    // behind a backdrop, props behind a wall) is not drawn at all.
+    if (recorded_.size() < items.size()) recorded_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        recorded_[i].clear();
+        if (!items[i].shapesOnly) continue;
         paint.BeginRecording();
-        it.draw();
-        paint.TakeRecording(geometry_.get());
-        shapeCache_->Submit(*geometry_);
+        items[i].draw();
+        paint.TakeRecording(&recorded_[i]);
+    }
+    std::vector<bool> hidden(items.size(), false);
+    std::vector<SDL_Rect> covers;  // the opaque boxes of the items after the one looked at
+    auto covered = [&covers](float x0, float y0, float x1, float y1) {
+        for (const SDL_Rect& c : covers)
+            if (x0 >= float(c.x) && y0 >= float(c.y) && x1 <= float(c.x + c.w) &&
+                y1 <= float(c.y + c.h))
+                return true;
+        return false;
+    };
+    for (size_t i = items.size(); i-- > 0;) {
+        const Geometry& g = recorded_[i];
+        if (!items[i].shapesOnly || (g.verts.empty() && g.boxes.empty())) continue;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const SDL_Vertex& q : g.verts) {
+            x0 = std::min(x0, q.position.x);
+            y0 = std::min(y0, q.position.y);
+            x1 = std::max(x1, q.position.x);
+            y1 = std::max(y1, q.position.y);
+        }
+        for (const Geometry::Box& b : g.boxes) {
+            x0 = std::min(x0, float(b.rect.x));
+            y0 = std::min(y0, float(b.rect.y));
+            x1 = std::max(x1, float(b.rect.x + b.rect.w));
+            y1 = std::max(y1, float(b.rect.y + b.rect.h));
+        }
+        // A pixel of margin: vertices are rounded to the pixel grid.
+        hidden[i] = covered(x0 - 2, y0 - 2, x1 + 2, y1 + 2);
+        if (hidden[i]) continue;
+        for (const Geometry::Box& b : g.boxes) covers.push_back(b.rect);
+    }
+    if (anyRenderer && !covered(v.vp.x, v.vp.y, v.vp.x + v.vp.w, v.vp.y + v.vp.h))
+        DrawSky(v.vp, top, bottom, t);
+    // The shapes go through the geometry cache: props that stay put are copied from a
+    // texture, moving ones drawn as one batch.
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].shapesOnly)
+            items[i].draw();
+        else if (!hidden[i])
+            shapeCache_->Submit(recorded_[i]);
     }
     shapes_ += paint.shapes;
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -91,7 +92,8 @@ class SdlRenderer {
     SdlText& text_;
     std::unique_ptr<SpriteArt> art_;
     std::unique_ptr<GeometryCache> shapeCache_;  // shapes drawn once, copied while unchanged
-    std::unique_ptr<Geometry> geometry_;         // one item's shapes, reused every item
+    std::unique_ptr<Geometry> geometry_;         // one widget's shapes, reused every widget
+    std::vector<Geometry> recorded_;             // each world item's shapes, reused every frame
     int shapes_ = 0;
     bool drawUi_ = true;
 };

@@ -25,6 +25,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     // The software renderer shows its frames straight through the X11 shared-memory image:
     // routing them through a GL texture (software GL under Xvfb) costs a few ms a frame.
     auto useNativeFramebuffer = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+    if (options.software) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (driver && SDL_strcasecmp(driver, "software") == 0) useNativeFramebuffer();
     Uint32 rflags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -41,6 +42,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     w->counterStart_ = SDL_GetPerformanceCounter();
     w->counterFrequency_ = double(SDL_GetPerformanceFrequency());
     return w;
+}
+
+std::string SdlWindow::RendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+    return info.name;
 }
 
 SdlWindow::~SdlWindow() {

@@ -23,7 +23,8 @@ struct WindowOptions {
     int width = 540;   ///< window width in pixels (portrait 9:16 by default)
     int height = 960;  ///< window height in pixels
     bool resizable = true;
-    bool vsync = false;  ///< the frame loop paces itself at the target frame rate
+    bool vsync = false;     ///< the frame loop paces itself at the target frame rate
+    bool software = false;  ///< the software renderer, whatever else the machine offers
 };
 
 /// What happened since the last Poll.
@@ -59,6 +60,8 @@ class SdlWindow {
     /// Sleeps for `seconds` (frame pacing).
     void Sleep(double seconds) const;
 
+    /// The renderer's driver name ("software", "opengl", ...).
+    std::string RendererName() const;
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
 

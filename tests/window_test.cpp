@@ -553,6 +553,18 @@ TEST_F(WindowTest, GlyphCheckReportsLettersNoFontHas) {
     EXPECT_NE(r.output.find("U+E000"), std::string::npos) << r.output;
 }
 
+// The drawing shortcuts (big opaque boxes filled as rectangles with no outline under them,
+// shapes off the screen skipped, a shape's blended triangles put down together) leave the
+// pixels as plain triangles put them. Drawn in memory: no display needed.
+TEST_F(WindowTest, DrawingShortcutsLeaveThePixelsAsPlainTrianglesDo) {
+    CommandResult r = RunCommand("'" + WindowBinary() + "' --check-drawing");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("FAILED"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("big opaque boxes as rectangles: ok (0 pixels differ"),
+              std::string::npos)
+        << r.output;
+}
+
 TEST_F(WindowTest, EveryBoundTextFitsItsBoxInEveryLanguage) {
     CommandResult r = RunCommand("'" + WindowBinary() + "' --check-layout");
     EXPECT_EQ(r.status, 0) << r.output;

@@ -6,15 +6,25 @@
 //           [--scene NAME] [--screen WxH] [--window WxH] [--script FILE]
 //           [--screenshot FILE.png|FILE.bmp --after SECONDS] [--stats] [--mute]
 //           [--render-thumbnails DIR] [--thumbnails DIR]
+//   pelmora --scene NAME --frame-times FILE [--seconds S] [--frame-shots DIR]
 //   pelmora --check-glyphs [TEXT...]
 //   pelmora --check-layout [--content DIR]
+//   pelmora --check-drawing
 //
 // A --script may hold `screenshot FILE` lines besides the simulator's commands: each saves
 // the frame shown at that point (PNG, or BMP by the name).
 // --thumbnails DIR is where the level list's pictures are read from (DIR/lv/N.png, ...); by
 // default the "thumbnails" folder next to the program, as `make play` renders it.
+// --frame-times plays the level NAME the way a player does (its choice opens, the first
+// marker is picked, Play is pressed) for S seconds after Play (10 by default) at a fixed 1/60 s
+// a frame with the software renderer, writes each frame's drawing time (ms) and shape count to
+// FILE and prints the drawing's p50/p99: the figure to hold the drawing code to. --frame-shots
+// also saves every 60th frame there as DIR/NNNN.bmp (to compare what two builds draw; the
+// saving slows those frames).
 // --check-glyphs renders each language name (or each TEXT) through the real font path and
 // prints the code points no font provides; it exits 1 when any is missing.
+// --check-drawing draws the drawing shortcuts' cases both ways in memory and says whether the
+// pixels agree; it exits 1 when one does not.
 // --check-layout measures every text bound to a string entry against its box in the fifteen
 // languages and the pseudo-language and lists each that overflows; it exits 1 when one does in
 // a real language.
@@ -38,14 +48,18 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_draw_check.h"
 #include "platform/sdl_overlays.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_text.h"
 #include "platform/sdl_window.h"
 #include "platform/ui.h"
+#include "play/ChooseEnamy.h"
+#include "play/EnamyChoseManager.h"
 #include "play/Managerlv.h"
 #include "play/MopsePosition.h"
 #include "play/ReplayDirector.h"
+#include "play/Uimanager.h"
 #include "state/PelmoraData.h"
 #include "state/PrefsKeys.h"
 
@@ -75,12 +89,16 @@ void OpenAsLevel(Engine& engine, const std::string& scene) {
 
 struct Args {
     std::string content, dataDir, scene, script, screenshot, thumbnails, thumbnailFolder;
+    std::string frameTimes;   ///< --frame-times FILE
+    std::string frameShots;   ///< --frame-shots DIR
+    double playSeconds = 10;  ///< --seconds: how long --frame-times plays after Play
     std::string screen, window = "540x960";
     std::vector<std::string> settings, sets, glyphTexts;
     uint64_t seed = 1;
     int variant = 0;  ///< the level's variant in place of the drawn one (0: the draw)
     double after = 0;
-    bool stats = false, checkGlyphs = false, checkLayout = false, mute = false;
+    bool stats = false, checkGlyphs = false, checkLayout = false, checkDrawing = false;
+    bool mute = false;
 };
 
 int Usage() {
@@ -90,8 +108,10 @@ int Usage() {
         "               [--set KEY=VALUE] [--scene NAME] [--screen WxH] [--window WxH]\n"
         "               [--script FILE] [--screenshot FILE --after SECONDS] [--stats]\n"
         "               [--mute] [--variant N] [--render-thumbnails DIR] [--thumbnails DIR]\n"
+        "       pelmora --scene NAME --frame-times FILE [--seconds S] [--frame-shots DIR]\n"
         "       pelmora --check-glyphs [TEXT...]\n"
-        "       pelmora --check-layout [--content DIR]\n");
+        "       pelmora --check-layout [--content DIR]\n"
+        "       pelmora --check-drawing\n");
     return 2;
 }
 
@@ -110,6 +130,8 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             a->mute = true;
         else if (s == "--check-layout")
             a->checkLayout = true;
+        else if (s == "--check-drawing")
+            a->checkDrawing = true;
         else if (s == "--check-glyphs")
             a->checkGlyphs = true;
         else if (a->checkGlyphs && s.rfind("--", 0) != 0)
@@ -124,6 +146,15 @@ bool ParseArgs(int argc, char** argv, Args* a) {
             if (!value(&a->script)) return false;
         } else if (s == "--screenshot") {
             if (!value(&a->screenshot)) return false;
+        } else if (s == "--frame-times") {
+            if (!value(&a->frameTimes)) return false;
+        } else if (s == "--frame-shots") {
+            if (!value(&a->frameShots)) return false;
+        } else if (s == "--seconds") {
+            if (!value(&v)) return false;
+            char* end = nullptr;
+            a->playSeconds = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end || a->playSeconds <= 0) return false;
         } else if (s == "--render-thumbnails") {
             if (!value(&a->thumbnails)) return false;
         } else if (s == "--thumbnails") {
@@ -195,6 +226,8 @@ int CheckGlyphs(const Args& a) {
 /// second (fonts and textures being made).
 struct FrameStats {
     std::vector<double> ms, engineMs, drawMs;  // whole frame; engine.Frame; drawing
+    std::vector<double> presentMs;             // the part of drawing that shows the frame
+    std::vector<int> shapes;                   // shapes drawn
     static void Line(const char* what, std::vector<double> sorted, int shapes) {
         if (sorted.empty()) return;
         std::sort(sorted.begin(), sorted.end());
@@ -283,11 +316,14 @@ struct App {
         shownSeconds += dt;
         UpdateLanguage();
         renderer->Draw(*engine);
+        double drawn = window->Seconds();
         if (present) window->Present();
         double end = window->Seconds();
         stats.ms.push_back((end - start) * 1000.0);
         stats.engineMs.push_back((drawStart - engineStart) * 1000.0);
         stats.drawMs.push_back((end - drawStart) * 1000.0);
+        stats.presentMs.push_back((end - drawn) * 1000.0);
+        stats.shapes.push_back(renderer->lastShapeCount());
     }
 
     /// The CJK face follows the game's language (the stored language code when it names a
@@ -350,6 +386,100 @@ int RenderThumbnails(App& app) {
     return 0;
 }
 
+/// Percentile `p` (0..100) of `v`, nearest rank; 0 when empty.
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = size_t(p / 100.0 * double(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// The drawing cost of a level played as a player plays it: frames of a fixed 1/60 s, each
+// drawn and shown; the choice opens, the first marker is picked and Play pressed, then
+// --seconds of play. Every frame's times go to the file; the summary leaves out the first half
+// second (fonts and cached shapes being made). A scene without a choice (the menu) is timed
+// for --seconds as it runs.
+int RecordFrameTimes(App& app) {
+    const std::string& scene = app.args.scene;
+    std::error_code ec;
+    if (!app.args.frameShots.empty()) std::filesystem::create_directories(app.args.frameShots, ec);
+    bool shotsOk = true;
+    auto frame = [&app, &shotsOk] {
+        const std::string& dir = app.args.frameShots;
+        size_t n = app.stats.drawMs.size();
+        if (dir.empty() || n % 60 != 0) {
+            app.Frame(1.0f / 60.0f);
+            return;
+        }
+        app.Frame(1.0f / 60.0f, false);
+        char name[32];
+        std::snprintf(name, sizeof name, "/%04zu.bmp", n);
+        std::string error;
+        if (!app.window->SaveScreenshot(dir + name, &error)) {
+            std::fprintf(stderr, "pelmora: %s\n", error.c_str());
+            shotsOk = false;
+        }
+        app.window->Present();
+    };
+    auto choiceOpen = [] {
+        return Uimanager::instance && EnamyChoseManager::instance &&
+               !EnamyChoseManager::instance->lisUiChoose.empty();
+    };
+    for (int i = 0; i < 600 && !choiceOpen() && !app.quit; ++i) frame();
+    bool played = false;
+    if (choiceOpen()) {
+        for (int i = 0; i < 120 && !app.quit; ++i) frame();  // every marker introduced
+        if (EnamyChoseManager* markers = EnamyChoseManager::instance.get())
+            for (auto& m : markers->lisUiChoose)
+                if (auto* c = m ? m->GetComponent<ChooseEnamy>() : nullptr) {
+                    c->OnMouseChoose();
+                    break;
+                }
+        if (Uimanager* ui = Uimanager::instance.get()) {
+            ui->OnClickStart();
+            played = true;
+        }
+    }
+    if (!played)
+        std::printf("pelmora: %s opened no choice; its frames are timed as they run\n",
+                    scene.c_str());
+    const int playFrames = int(std::lround(app.args.playSeconds * 60.0));
+    for (int i = 0; i < playFrames && !app.quit; ++i) frame();
+
+    if (!shotsOk) return 2;
+    const FrameStats& st = app.stats;
+    std::ofstream out(app.args.frameTimes);
+    out << "# frame draw_ms present_ms shapes (" << scene << ", " << app.window->width() << "x"
+        << app.window->height() << ", " << app.window->RendererName() << " renderer)\n";
+    char line[96];
+    for (size_t i = 0; i < st.drawMs.size(); ++i) {
+        std::snprintf(line, sizeof line, "%zu %.3f %.3f %d\n", i, st.drawMs[i], st.presentMs[i],
+                      st.shapes[i]);
+        out << line;
+    }
+    out.flush();
+    if (!out) {
+        std::fprintf(stderr, "pelmora: cannot write frame times to '%s'\n",
+                     app.args.frameTimes.c_str());
+        return 2;
+    }
+    constexpr size_t kWarmUp = 30;
+    if (st.drawMs.size() <= kWarmUp) {
+        std::fprintf(stderr, "pelmora: too few frames to time\n");
+        return 2;
+    }
+    std::vector<double> draw(st.drawMs.begin() + kWarmUp, st.drawMs.end());
+    std::vector<double> present(st.presentMs.begin() + kWarmUp, st.presentMs.end());
+    int most = *std::max_element(st.shapes.begin(), st.shapes.end());
+    std::printf(
+        "drawn frame %s (%dx%d, %s renderer): frames %zu  p50 %.2f ms  p99 %.2f ms  max %.2f ms"
+        "  (of which showing it p99 %.2f ms; at most %d shapes)\n",
+        scene.c_str(), app.window->width(), app.window->height(),
+        app.window->RendererName().c_str(), draw.size(), Percentile(draw, 50), Percentile(draw, 99),
+        *std::max_element(draw.begin(), draw.end()), Percentile(present, 99), most);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -358,13 +488,15 @@ int main(int argc, char** argv) {
     Args& a = app.args;
     if (!ParseArgs(argc, argv, &a)) return Usage();
     if (a.checkGlyphs) return CheckGlyphs(a);
+    if (a.checkDrawing) return CheckDrawingShortcuts(std::cout) ? 0 : 1;
     if (a.checkLayout) return CheckLayout(a.content.empty() ? Content::DefaultDir() : a.content);
 
     AppOptions o;
     o.contentDir = a.content;
     o.dataDir = a.dataDir;
     // Scripted and screenshot runs never touch the player's own progress.
-    if (o.dataDir.empty() && (!a.script.empty() || !a.screenshot.empty() || !a.thumbnails.empty()))
+    if (o.dataDir.empty() && (!a.script.empty() || !a.screenshot.empty() || !a.thumbnails.empty() ||
+                              !a.frameTimes.empty()))
         o.dataDir = TempDataDir(tempData);
     o.throwawayData = !tempData.path.empty();
     o.seed = a.seed;
@@ -388,6 +520,8 @@ int main(int argc, char** argv) {
         }
     }
     WindowOptions wo;
+    // Frame times are taken with the software renderer, the one every machine has.
+    wo.software = !a.frameTimes.empty();
     if (!ParseSize(a.window, &wo.width, &wo.height)) {
         std::fprintf(stderr, "pelmora: --window expects WxH, got '%s'\n", a.window.c_str());
         return 2;
@@ -436,7 +570,9 @@ int main(int argc, char** argv) {
         if (Managerlv* manager = Managerlv::instance.get()) manager->scriptsts = a.variant;
 
     int rc = 0;
-    if (!a.script.empty()) {
+    if (!a.frameTimes.empty()) {
+        rc = RecordFrameTimes(app);
+    } else if (!a.script.empty()) {
         // Scripts run at the simulator's fixed 1/60 s so they play the same in both.
         ScriptRunner runner(engine, std::cout, [&] { app.Frame(1.0f / 60.0f); });
         std::ifstream in(a.script);
