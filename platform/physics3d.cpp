@@ -272,6 +272,7 @@ struct Physics3DWorld::Impl {
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btRigidBody> body;
         BodyConfig config;
+        Rigidbody* rb = nullptr;  // the object's enabled Rigidbody this step (SyncBodies sets it)
         bool built = false;
         unsigned long long version = 0;  // Transform version after our last write
     };
@@ -288,6 +289,10 @@ struct Physics3DWorld::Impl {
         JointConfig config;
         btRigidBody* own = nullptr;
         bool inWorld = false;
+        // Neither body can move (a living character's bones follow the animator): the joint
+        // stays out of the world, so Bullet neither sorts nor solves it, until a body is
+        // rebuilt able to move; then it goes back in its place in the joint order.
+        bool dormant = false;
         bool collisionsOff = true;
     };
 
@@ -305,6 +310,12 @@ struct Physics3DWorld::Impl {
     std::vector<Joint> joints;
     std::vector<Ref<Floor3D>> floors;
     unsigned nextSerial = 1;
+
+    // Scratch kept between steps so a step allocates nothing once the scene has settled.
+    std::unordered_map<const GameObject*, size_t> bodyIndex;  // object -> index into bodies
+    bool bodyIndexStale = true;  // bodies were added or removed since bodyIndex was made
+    std::vector<std::pair<int, size_t>> pullOrder;  // (depth, index) of bodies written back
+    std::unordered_set<unsigned> jointedSerials;
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -343,18 +354,18 @@ struct Physics3DWorld::Impl {
     }
 
     void RemoveAllJoints() {
-        for (Joint& j : joints)
-            if (j.inWorld) {
-                world.removeConstraint(j.constraint.get());
-                j.inWorld = false;
-            }
+        for (Joint& j : joints) {
+            if (j.inWorld) world.removeConstraint(j.constraint.get());
+            j.inWorld = false;
+            j.dormant = false;
+        }
     }
 
     void DropJointsOf(unsigned serial) {
         for (Joint& j : joints)
             if (j.constraint && (j.config.ownSerial == serial || j.config.otherSerial == serial)) {
                 if (j.inWorld) world.removeConstraint(j.constraint.get());
-                j.inWorld = false;
+                j.inWorld = j.dormant = false;
                 j.constraint.reset();
                 j.own = nullptr;
             }
@@ -445,8 +456,10 @@ struct Physics3DWorld::Impl {
                 DropJointsOf(b.serial);
                 if (b.built) world.removeRigidBody(b.body.get());
                 bodies.erase(bodies.begin() + long(i));
+                bodyIndexStale = true;
                 continue;
             }
+            b.rb = rb;
             if (!b.built || !(c == b.config)) {
                 if (!changed) RemoveAllJoints();
                 changed = true;
@@ -471,7 +484,7 @@ struct Physics3DWorld::Impl {
                 }
                 continue;
             }
-            Rigidbody& rb = *o.GetComponent<Rigidbody>();
+            Rigidbody& rb = *b.rb;
             if (c.frozen) {
                 // Follows the animator; pushes and velocities have no effect while frozen.
                 if (o.transform().version() != b.version) {
@@ -532,14 +545,18 @@ struct Physics3DWorld::Impl {
             }
             ++i;
         }
-        // One look-up table per step: a crowd of ragdolls holds hundreds of bodies and joints,
-        // and a linear search per joint end made this step quadratic.
-        std::unordered_map<const GameObject*, Body*> byObject;
-        byObject.reserve(bodies.size());
-        for (Body& b : bodies) byObject.emplace(b.object.get(), &b);
-        auto find = [&byObject](const GameObject* o) -> Body* {
-            auto it = byObject.find(o);
-            return it == byObject.end() ? nullptr : it->second;
+        // A look-up table kept while the list of bodies stands: a crowd of ragdolls holds
+        // hundreds of bodies and joints, and a linear search per joint end made this step
+        // quadratic.
+        if (bodyIndexStale) {
+            bodyIndex.clear();
+            bodyIndex.reserve(bodies.size());
+            for (size_t i = 0; i < bodies.size(); ++i) bodyIndex.emplace(bodies[i].object.get(), i);
+            bodyIndexStale = false;
+        }
+        auto find = [this](const GameObject* o) -> Body* {
+            auto it = bodyIndex.find(o);
+            return it == bodyIndex.end() ? nullptr : &bodies[it->second];
         };
         for (Joint& j : joints) {
             CharacterJoint& cj = *j.joint.get();
@@ -552,7 +569,7 @@ struct Physics3DWorld::Impl {
             if (!usable) {
                 jointsChanged = jointsChanged || j.constraint;
                 if (j.inWorld) world.removeConstraint(j.constraint.get());
-                j.inWorld = false;
+                j.inWorld = j.dormant = false;
                 j.constraint.reset();
                 continue;
             }
@@ -573,10 +590,10 @@ struct Physics3DWorld::Impl {
             jc.swing2 = std::clamp(std::fabs(cj.swing2Limit), 0.0f, kMaxTwist);
             bool collisionsOff = !cj.enableCollision;
             if (j.constraint && jc == j.config && collisionsOff == j.collisionsOff &&
-                (j.inWorld || bodiesChanged))
+                (j.inWorld || j.dormant || bodiesChanged))
                 continue;
             if (j.inWorld) world.removeConstraint(j.constraint.get());
-            j.inWorld = false;
+            j.inWorld = j.dormant = false;
             jointsChanged = true;
             if (!j.constraint || !(jc == j.config)) {
                 j.constraint =
@@ -585,14 +602,13 @@ struct Physics3DWorld::Impl {
             }
             j.own = own->body.get();
             j.collisionsOff = collisionsOff;
-            world.addConstraint(j.constraint.get(), collisionsOff);
-            j.inWorld = true;
+            AddJoint(j);
         }
         // Small fast loose parts (a bat's head, a blade) sweep instead of tunnelling. Jointed
         // bones do not: a sweep stops a bone at the neighbour it hangs on and tears the joint,
         // and the floor is a half-space nothing passes through. Only a change of bodies or
         // joints can change this.
-        std::unordered_set<unsigned> jointedSerials;
+        jointedSerials.clear();
         if (jointsChanged)
             for (const Joint& j : joints)
                 if (j.constraint) jointedSerials.insert({j.config.ownSerial, j.config.otherSerial});
@@ -609,10 +625,19 @@ struct Physics3DWorld::Impl {
         // After a rebuild the joints go back in their original order.
         if (bodiesChanged)
             for (Joint& j : joints)
-                if (j.constraint && !j.inWorld) {
-                    world.addConstraint(j.constraint.get(), j.collisionsOff);
-                    j.inWorld = true;
-                }
+                if (j.constraint && !j.inWorld && !j.dormant) AddJoint(j);
+    }
+
+    // Into the world, unless neither body can move: such a joint would hold nothing, and its
+    // bodies change only by a rebuild, which takes every joint out and back in.
+    void AddJoint(Joint& j) {
+        btGeneric6DofSpring2Constraint& c = *j.constraint;
+        if (!CanMove(c.getRigidBodyA()) && !CanMove(c.getRigidBodyB())) {
+            j.dormant = true;
+            return;
+        }
+        world.addConstraint(&c, j.collisionsOff);
+        j.inWorld = true;
     }
 
     // Frame A on the joint's own body, frame B on the parent (or the world), both at the
@@ -693,18 +718,29 @@ struct Physics3DWorld::Impl {
 
     // Bullet's poses and velocities back into the objects, parents before children.
     void PullState() {
-        std::vector<std::pair<int, size_t>> order;
+        // Frozen bones are only read back (Bullet holds them still); the moving bodies are
+        // written parents first, in a stable order of depth.
+        pullOrder.clear();
         for (size_t i = 0; i < bodies.size(); ++i) {
-            const BodyConfig& c = bodies[i].config;
-            if (c.hasBody && !c.kinematic)
-                order.push_back({Depth(bodies[i].object->transform()), i});
+            Body& b = bodies[i];
+            const BodyConfig& c = b.config;
+            if (!c.hasBody || c.kinematic) continue;
+            if (c.frozen) {
+                const btRigidBody& body = *b.body;
+                b.rb->sleeping_ = !body.isActive();
+                b.rb->velocity_ = FromBt(body.getLinearVelocity());
+                b.rb->angularVelocity_ = FromBt(body.getAngularVelocity()) * kRadToDeg;
+                continue;
+            }
+            pullOrder.push_back({Depth(b.object->transform()), i});
         }
-        std::stable_sort(order.begin(), order.end(),
-                         [](auto& a, auto& b) { return a.first < b.first; });
-        for (auto [depth, i] : order) {
+        // By depth, then by place in the list: the order a stable sort by depth gives,
+        // without the buffer a stable sort allocates.
+        std::sort(pullOrder.begin(), pullOrder.end());
+        for (auto [depth, i] : pullOrder) {
             Body& b = bodies[i];
             btRigidBody& body = *b.body;
-            Rigidbody& rb = *b.object->GetComponent<Rigidbody>();
+            Rigidbody& rb = *b.rb;
             rb.sleeping_ = !body.isActive();
             rb.velocity_ = FromBt(body.getLinearVelocity());
             rb.angularVelocity_ = FromBt(body.getAngularVelocity()) * kRadToDeg;
@@ -730,6 +766,7 @@ void Physics3DWorld::TouchObject(GameObject& object) {
     b.object.Reset(&object);
     b.serial = impl_->nextSerial++;
     impl_->bodies.push_back(std::move(b));
+    impl_->bodyIndexStale = true;
 }
 
 void Physics3DWorld::TouchJoint(CharacterJoint& joint) {
