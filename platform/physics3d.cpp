@@ -73,12 +73,30 @@ struct BodyConfig {
     bool operator==(const BodyConfig&) const = default;
 };
 
-BodyConfig ReadConfig(GameObject& o, Rigidbody* rb) {
+// The components of an object that make its body; looked up again whenever the scene's shape
+// moves on (a component added or removed, an object made, destroyed or moved to a new parent).
+struct BodyParts {
+    uint64_t shape = UINT64_MAX;  // detail::sceneShape when looked up
+    Rigidbody* rb = nullptr;      // present, enabled or not
+    CapsuleCollider* cap = nullptr;
+    BoxCollider* box = nullptr;
+    SphereCollider* sph = nullptr;
+    int depth = 0;  // parents above the object
+
+    bool Current(uint64_t now) const {
+        // A component marked for destruction drops out of GetComponent at once, before the
+        // scene's shape moves on when it is freed.
+        return shape == now && !(rb && rb->isDestroyed()) && !(cap && cap->isDestroyed()) &&
+               !(box && box->isDestroyed()) && !(sph && sph->isDestroyed());
+    }
+};
+
+BodyConfig ReadConfig(GameObject& o, Rigidbody* rb, const BodyParts& parts) {
     BodyConfig c;
     Vec3 s = Abs(o.transform().lossyScale());
-    auto* cap = o.GetComponent<CapsuleCollider>();
-    auto* box = o.GetComponent<BoxCollider>();
-    auto* sph = o.GetComponent<SphereCollider>();
+    CapsuleCollider* cap = parts.cap;
+    BoxCollider* box = parts.box;
+    SphereCollider* sph = parts.sph;
     // The shape is the first enabled collider (capsule, box, sphere); with none enabled the
     // first present one still gives the body its mass distribution but touches nothing.
     Collider3D* chosen = nullptr;
@@ -273,6 +291,7 @@ struct Physics3DWorld::Impl {
         std::unique_ptr<btRigidBody> body;
         BodyConfig config;
         Rigidbody* rb = nullptr;  // the object's enabled Rigidbody this step (SyncBodies sets it)
+        BodyParts parts;
         bool built = false;
         unsigned long long version = 0;  // Transform version after our last write
     };
@@ -439,15 +458,24 @@ struct Physics3DWorld::Impl {
     // Drops bodies whose object left, rebuilds changed ones. True when anything was rebuilt.
     bool SyncBodies() {
         bool changed = false;
+        const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
         for (size_t i = 0; i < bodies.size();) {
             Body& b = bodies[i];
             GameObject* o = b.object.get();
-            Rigidbody* rb = o && !o->isDestroyed() ? o->GetComponent<Rigidbody>() : nullptr;
-            if (rb && !rb->enabled()) rb = nullptr;
             BodyConfig c;
+            Rigidbody* rb = nullptr;
             bool keep = o && !o->isDestroyed() && o->activeInHierarchy();
             if (keep) {
-                c = ReadConfig(*o, rb);
+                if (!b.parts.Current(shape)) {
+                    b.parts.shape = shape;
+                    b.parts.rb = o->GetComponent<Rigidbody>();
+                    b.parts.cap = o->GetComponent<CapsuleCollider>();
+                    b.parts.box = o->GetComponent<BoxCollider>();
+                    b.parts.sph = o->GetComponent<SphereCollider>();
+                    b.parts.depth = Depth(o->transform());
+                }
+                rb = b.parts.rb && b.parts.rb->enabled() ? b.parts.rb : nullptr;
+                c = ReadConfig(*o, rb, b.parts);
                 keep = rb || c.collides;
             }
             if (!keep) {
@@ -732,7 +760,7 @@ struct Physics3DWorld::Impl {
                 b.rb->angularVelocity_ = FromBt(body.getAngularVelocity()) * kRadToDeg;
                 continue;
             }
-            pullOrder.push_back({Depth(b.object->transform()), i});
+            pullOrder.push_back({b.parts.depth, i});
         }
         // By depth, then by place in the list: the order a stable sort by depth gives,
         // without the buffer a stable sort allocates.

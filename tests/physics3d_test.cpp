@@ -309,6 +309,21 @@ TEST(Physics3D, DisabledColliderLetsBodiesThrough) {
     }
 }
 
+TEST(Physics3D, ColliderSwappedOrRemovedLaterReshapesTheBody) {
+    auto engine = MakeEngine();
+    GameObject* deck = AddPlatform(*engine, {0, 0, 0}, true, RigidbodyConstraints::None);
+    GameObject* ball = AddBall(*engine, {0, 1, 0});
+    RunSeconds(*engine, 1.5);
+    EXPECT_NEAR(ball->transform().position().y, 0.35f, 0.03f) << "on the deck";
+    engine->Destroy(ball->GetComponent<SphereCollider>());
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    RunSeconds(*engine, 1.5);
+    EXPECT_NEAR(ball->transform().position().y, 0.6f, 0.03f) << "the larger ball rests higher";
+    engine->Destroy(deck->GetComponent<BoxCollider>());
+    RunSeconds(*engine, 2.0);
+    EXPECT_NEAR(ball->transform().position().y, -3 + 0.5f, 0.03f) << "through the deck";
+}
+
 TEST(Physics3D, DetachedBladeFallsAndRestsOnTheFloor) {
     auto engine = MakeEngine();
     GameObject* hand = engine->CreateObject("Hand");
