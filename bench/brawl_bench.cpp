@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "apps/common/app.h"
 #include "platform/engine.h"
+#include "platform/physics3d.h"
+#include "platform/platform_components.h"
 #include "state/PelmoraData.h"
 
 namespace pelmora {
@@ -94,6 +97,57 @@ void BM_BrawlLevel(benchmark::State& state) {
     state.counters["mean_ms"] = sum / double(all.size());
 }
 BENCHMARK(BM_BrawlLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A crowd of 30 living characters, 11 bones each, every bone frozen and jointed to its parent
+// bone, their colliders off, posed anew every step as an animator does: the 3D world's cost
+// for characters that are alive, without the rest of a level around it.
+void BM_LivingCrowd3D(benchmark::State& state) {
+    constexpr int kCharacters = 30;
+    constexpr int kBones = 11;
+    const int parentOf[kBones] = {-1, 0, 1, 1, 3, 1, 5, 0, 7, 0, 9};
+    const Vec3 offset[kBones] = {{0, 1, 0},         {0, 0.12f, 0},      {0, 0.52f, 0},
+                                 {-0.2f, 0.42f, 0}, {-0.33f, 0, 0},     {0.2f, 0.42f, 0},
+                                 {0.33f, 0, 0},     {-0.1f, -0.12f, 0}, {0, -0.44f, 0},
+                                 {0.1f, -0.12f, 0}, {0, -0.44f, 0}};
+    Engine engine(EngineConfig{"", 1});
+    engine.log().SetEcho(false);
+    RegisterPhysics3DComponents(engine.registry());
+    InstallPhysics3D(engine);
+    std::vector<GameObject*> limbs;
+    for (int c = 0; c < kCharacters; ++c) {
+        GameObject* root = engine.CreateObject("Fighter");
+        root->transform().SetPosition({float(c % 10) * 1.5f, -3, float(c / 10) * 2});
+        std::vector<GameObject*> bones;
+        for (int b = 0; b < kBones; ++b) {
+            Transform* parent =
+                parentOf[b] < 0 ? &root->transform() : &bones[parentOf[b]]->transform();
+            GameObject* bone = engine.CreateObject("Bone", parent);
+            bone->transform().SetLocalPosition(offset[b]);
+            auto* rb = bone->AddComponent<Rigidbody>();
+            rb->constraints = RigidbodyConstraints::FreezeAll;
+            auto* capsule = bone->AddComponent<CapsuleCollider>();
+            capsule->radius = 0.06f;
+            capsule->height = 0.3f;
+            capsule->SetEnabled(false);
+            if (parentOf[b] >= 0) {
+                auto* joint = bone->AddComponent<CharacterJoint>();
+                joint->connectedBody = bones[parentOf[b]]->GetComponent<Rigidbody>();
+                limbs.push_back(bone);
+            }
+            bones.push_back(bone);
+        }
+    }
+    engine.Frame(kFrame);
+    int step = 0;
+    for (auto _ : state) {
+        // Every limb swings a little, as a walk cycle turns it.
+        float angle = 20.0f * std::sin(float(step++) * 0.1f);
+        for (GameObject* limb : limbs) limb->transform().SetLocalEulerAngles({angle, 0, 0});
+        engine.Frame(kFrame);
+    }
+    state.counters["joints_in_world"] = engine.GetSystem<Physics3DWorld>()->jointCount();
+}
+BENCHMARK(BM_LivingCrowd3D)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pelmora

@@ -73,12 +73,30 @@ struct BodyConfig {
     bool operator==(const BodyConfig&) const = default;
 };
 
-BodyConfig ReadConfig(GameObject& o, Rigidbody* rb) {
+// The components of an object that make its body; looked up again whenever the scene's shape
+// moves on (a component added or removed, an object made, destroyed or moved to a new parent).
+struct BodyParts {
+    uint64_t shape = UINT64_MAX;  // detail::sceneShape when looked up
+    Rigidbody* rb = nullptr;      // present, enabled or not
+    CapsuleCollider* cap = nullptr;
+    BoxCollider* box = nullptr;
+    SphereCollider* sph = nullptr;
+    int depth = 0;  // parents above the object
+
+    bool Current(uint64_t now) const {
+        // A component marked for destruction drops out of GetComponent at once, before the
+        // scene's shape moves on when it is freed.
+        return shape == now && !(rb && rb->isDestroyed()) && !(cap && cap->isDestroyed()) &&
+               !(box && box->isDestroyed()) && !(sph && sph->isDestroyed());
+    }
+};
+
+BodyConfig ReadConfig(GameObject& o, Rigidbody* rb, const BodyParts& parts) {
     BodyConfig c;
     Vec3 s = Abs(o.transform().lossyScale());
-    auto* cap = o.GetComponent<CapsuleCollider>();
-    auto* box = o.GetComponent<BoxCollider>();
-    auto* sph = o.GetComponent<SphereCollider>();
+    CapsuleCollider* cap = parts.cap;
+    BoxCollider* box = parts.box;
+    SphereCollider* sph = parts.sph;
     // The shape is the first enabled collider (capsule, box, sphere); with none enabled the
     // first present one still gives the body its mass distribution but touches nothing.
     Collider3D* chosen = nullptr;
@@ -272,6 +290,8 @@ struct Physics3DWorld::Impl {
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btRigidBody> body;
         BodyConfig config;
+        Rigidbody* rb = nullptr;  // the object's enabled Rigidbody this step (SyncBodies sets it)
+        BodyParts parts;
         bool built = false;
         unsigned long long version = 0;  // Transform version after our last write
     };
@@ -288,6 +308,10 @@ struct Physics3DWorld::Impl {
         JointConfig config;
         btRigidBody* own = nullptr;
         bool inWorld = false;
+        // Neither body can move (a living character's bones follow the animator): the joint
+        // stays out of the world, so Bullet neither sorts nor solves it, until a body is
+        // rebuilt able to move; then it goes back in its place in the joint order.
+        bool dormant = false;
         bool collisionsOff = true;
     };
 
@@ -305,6 +329,12 @@ struct Physics3DWorld::Impl {
     std::vector<Joint> joints;
     std::vector<Ref<Floor3D>> floors;
     unsigned nextSerial = 1;
+
+    // Scratch kept between steps so a step allocates nothing once the scene has settled.
+    std::unordered_map<const GameObject*, size_t> bodyIndex;  // object -> index into bodies
+    bool bodyIndexStale = true;  // bodies were added or removed since bodyIndex was made
+    std::vector<std::pair<int, size_t>> pullOrder;  // (depth, index) of bodies written back
+    std::unordered_set<unsigned> jointedSerials;
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -343,18 +373,18 @@ struct Physics3DWorld::Impl {
     }
 
     void RemoveAllJoints() {
-        for (Joint& j : joints)
-            if (j.inWorld) {
-                world.removeConstraint(j.constraint.get());
-                j.inWorld = false;
-            }
+        for (Joint& j : joints) {
+            if (j.inWorld) world.removeConstraint(j.constraint.get());
+            j.inWorld = false;
+            j.dormant = false;
+        }
     }
 
     void DropJointsOf(unsigned serial) {
         for (Joint& j : joints)
             if (j.constraint && (j.config.ownSerial == serial || j.config.otherSerial == serial)) {
                 if (j.inWorld) world.removeConstraint(j.constraint.get());
-                j.inWorld = false;
+                j.inWorld = j.dormant = false;
                 j.constraint.reset();
                 j.own = nullptr;
             }
@@ -428,15 +458,24 @@ struct Physics3DWorld::Impl {
     // Drops bodies whose object left, rebuilds changed ones. True when anything was rebuilt.
     bool SyncBodies() {
         bool changed = false;
+        const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
         for (size_t i = 0; i < bodies.size();) {
             Body& b = bodies[i];
             GameObject* o = b.object.get();
-            Rigidbody* rb = o && !o->isDestroyed() ? o->GetComponent<Rigidbody>() : nullptr;
-            if (rb && !rb->enabled()) rb = nullptr;
             BodyConfig c;
+            Rigidbody* rb = nullptr;
             bool keep = o && !o->isDestroyed() && o->activeInHierarchy();
             if (keep) {
-                c = ReadConfig(*o, rb);
+                if (!b.parts.Current(shape)) {
+                    b.parts.shape = shape;
+                    b.parts.rb = o->GetComponent<Rigidbody>();
+                    b.parts.cap = o->GetComponent<CapsuleCollider>();
+                    b.parts.box = o->GetComponent<BoxCollider>();
+                    b.parts.sph = o->GetComponent<SphereCollider>();
+                    b.parts.depth = Depth(o->transform());
+                }
+                rb = b.parts.rb && b.parts.rb->enabled() ? b.parts.rb : nullptr;
+                c = ReadConfig(*o, rb, b.parts);
                 keep = rb || c.collides;
             }
             if (!keep) {
@@ -445,8 +484,10 @@ struct Physics3DWorld::Impl {
                 DropJointsOf(b.serial);
                 if (b.built) world.removeRigidBody(b.body.get());
                 bodies.erase(bodies.begin() + long(i));
+                bodyIndexStale = true;
                 continue;
             }
+            b.rb = rb;
             if (!b.built || !(c == b.config)) {
                 if (!changed) RemoveAllJoints();
                 changed = true;
@@ -471,7 +512,7 @@ struct Physics3DWorld::Impl {
                 }
                 continue;
             }
-            Rigidbody& rb = *o.GetComponent<Rigidbody>();
+            Rigidbody& rb = *b.rb;
             if (c.frozen) {
                 // Follows the animator; pushes and velocities have no effect while frozen.
                 if (o.transform().version() != b.version) {
@@ -532,14 +573,18 @@ struct Physics3DWorld::Impl {
             }
             ++i;
         }
-        // One look-up table per step: a crowd of ragdolls holds hundreds of bodies and joints,
-        // and a linear search per joint end made this step quadratic.
-        std::unordered_map<const GameObject*, Body*> byObject;
-        byObject.reserve(bodies.size());
-        for (Body& b : bodies) byObject.emplace(b.object.get(), &b);
-        auto find = [&byObject](const GameObject* o) -> Body* {
-            auto it = byObject.find(o);
-            return it == byObject.end() ? nullptr : it->second;
+        // A look-up table kept while the list of bodies stands: a crowd of ragdolls holds
+        // hundreds of bodies and joints, and a linear search per joint end made this step
+        // quadratic.
+        if (bodyIndexStale) {
+            bodyIndex.clear();
+            bodyIndex.reserve(bodies.size());
+            for (size_t i = 0; i < bodies.size(); ++i) bodyIndex.emplace(bodies[i].object.get(), i);
+            bodyIndexStale = false;
+        }
+        auto find = [this](const GameObject* o) -> Body* {
+            auto it = bodyIndex.find(o);
+            return it == bodyIndex.end() ? nullptr : &bodies[it->second];
         };
         for (Joint& j : joints) {
             CharacterJoint& cj = *j.joint.get();
@@ -552,7 +597,7 @@ struct Physics3DWorld::Impl {
             if (!usable) {
                 jointsChanged = jointsChanged || j.constraint;
                 if (j.inWorld) world.removeConstraint(j.constraint.get());
-                j.inWorld = false;
+                j.inWorld = j.dormant = false;
                 j.constraint.reset();
                 continue;
             }
@@ -573,10 +618,10 @@ struct Physics3DWorld::Impl {
             jc.swing2 = std::clamp(std::fabs(cj.swing2Limit), 0.0f, kMaxTwist);
             bool collisionsOff = !cj.enableCollision;
             if (j.constraint && jc == j.config && collisionsOff == j.collisionsOff &&
-                (j.inWorld || bodiesChanged))
+                (j.inWorld || j.dormant || bodiesChanged))
                 continue;
             if (j.inWorld) world.removeConstraint(j.constraint.get());
-            j.inWorld = false;
+            j.inWorld = j.dormant = false;
             jointsChanged = true;
             if (!j.constraint || !(jc == j.config)) {
                 j.constraint =
@@ -585,14 +630,13 @@ struct Physics3DWorld::Impl {
             }
             j.own = own->body.get();
             j.collisionsOff = collisionsOff;
-            world.addConstraint(j.constraint.get(), collisionsOff);
-            j.inWorld = true;
+            AddJoint(j);
         }
         // Small fast loose parts (a bat's head, a blade) sweep instead of tunnelling. Jointed
         // bones do not: a sweep stops a bone at the neighbour it hangs on and tears the joint,
         // and the floor is a half-space nothing passes through. Only a change of bodies or
         // joints can change this.
-        std::unordered_set<unsigned> jointedSerials;
+        jointedSerials.clear();
         if (jointsChanged)
             for (const Joint& j : joints)
                 if (j.constraint) jointedSerials.insert({j.config.ownSerial, j.config.otherSerial});
@@ -609,10 +653,19 @@ struct Physics3DWorld::Impl {
         // After a rebuild the joints go back in their original order.
         if (bodiesChanged)
             for (Joint& j : joints)
-                if (j.constraint && !j.inWorld) {
-                    world.addConstraint(j.constraint.get(), j.collisionsOff);
-                    j.inWorld = true;
-                }
+                if (j.constraint && !j.inWorld && !j.dormant) AddJoint(j);
+    }
+
+    // Into the world, unless neither body can move: such a joint would hold nothing, and its
+    // bodies change only by a rebuild, which takes every joint out and back in.
+    void AddJoint(Joint& j) {
+        btGeneric6DofSpring2Constraint& c = *j.constraint;
+        if (!CanMove(c.getRigidBodyA()) && !CanMove(c.getRigidBodyB())) {
+            j.dormant = true;
+            return;
+        }
+        world.addConstraint(&c, j.collisionsOff);
+        j.inWorld = true;
     }
 
     // Frame A on the joint's own body, frame B on the parent (or the world), both at the
@@ -693,18 +746,29 @@ struct Physics3DWorld::Impl {
 
     // Bullet's poses and velocities back into the objects, parents before children.
     void PullState() {
-        std::vector<std::pair<int, size_t>> order;
+        // Frozen bones are only read back (Bullet holds them still); the moving bodies are
+        // written parents first, in a stable order of depth.
+        pullOrder.clear();
         for (size_t i = 0; i < bodies.size(); ++i) {
-            const BodyConfig& c = bodies[i].config;
-            if (c.hasBody && !c.kinematic)
-                order.push_back({Depth(bodies[i].object->transform()), i});
+            Body& b = bodies[i];
+            const BodyConfig& c = b.config;
+            if (!c.hasBody || c.kinematic) continue;
+            if (c.frozen) {
+                const btRigidBody& body = *b.body;
+                b.rb->sleeping_ = !body.isActive();
+                b.rb->velocity_ = FromBt(body.getLinearVelocity());
+                b.rb->angularVelocity_ = FromBt(body.getAngularVelocity()) * kRadToDeg;
+                continue;
+            }
+            pullOrder.push_back({b.parts.depth, i});
         }
-        std::stable_sort(order.begin(), order.end(),
-                         [](auto& a, auto& b) { return a.first < b.first; });
-        for (auto [depth, i] : order) {
+        // By depth, then by place in the list: the order a stable sort by depth gives,
+        // without the buffer a stable sort allocates.
+        std::sort(pullOrder.begin(), pullOrder.end());
+        for (auto [depth, i] : pullOrder) {
             Body& b = bodies[i];
             btRigidBody& body = *b.body;
-            Rigidbody& rb = *b.object->GetComponent<Rigidbody>();
+            Rigidbody& rb = *b.rb;
             rb.sleeping_ = !body.isActive();
             rb.velocity_ = FromBt(body.getLinearVelocity());
             rb.angularVelocity_ = FromBt(body.getAngularVelocity()) * kRadToDeg;
@@ -730,6 +794,7 @@ void Physics3DWorld::TouchObject(GameObject& object) {
     b.object.Reset(&object);
     b.serial = impl_->nextSerial++;
     impl_->bodies.push_back(std::move(b));
+    impl_->bodyIndexStale = true;
 }
 
 void Physics3DWorld::TouchJoint(CharacterJoint& joint) {

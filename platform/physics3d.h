@@ -168,7 +168,8 @@ class Physics3DWorld : public EngineSystem {
     float floorY() const { return floorY_; }
     /// Bodies (dynamic, kinematic and static) in the world after the last step.
     int bodyCount() const;
-    /// Joints in the world after the last step.
+    /// Joints in the world after the last step. A joint neither of whose bodies can move (a
+    /// living character's, every bone frozen) waits outside until one of them is released.
     int jointCount() const;
 
     // Called by the components when they change activity.

@@ -138,7 +138,8 @@ TEST(Ragdoll3D, StruckBodyFliesLeftAndUpThenLiesLimpOnTheFloor) {
     RunSeconds(*engine, 0.5);
     const Vec3 start = hips->transform().position();
     EXPECT_NEAR(start.y, -2.0f, 1e-5f) << "frozen bones stay where they are posed";
-    EXPECT_EQ(engine->GetSystem<Physics3DWorld>()->jointCount(), kBoneCount - 1);
+    auto* world = engine->GetSystem<Physics3DWorld>();
+    EXPECT_EQ(world->jointCount(), 0) << "a living character's joints wait outside the world";
 
     StrikeRagdoll(bones, {-10, 5, 0});
     float worstStretch = 0, highest = start.y;
@@ -149,6 +150,7 @@ TEST(Ragdoll3D, StruckBodyFliesLeftAndUpThenLiesLimpOnTheFloor) {
     }
     EXPECT_LT(hips->transform().position().x, start.x - 2.0f) << "flies left";
     EXPECT_GT(highest, start.y + 0.8f) << "and up";
+    EXPECT_EQ(world->jointCount(), kBoneCount - 1) << "the death step brought every joint in";
 
     for (double t = 0.3; t < 4.0; t += kFrame) {
         engine->Frame(kFrame);
@@ -162,6 +164,31 @@ TEST(Ragdoll3D, StruckBodyFliesLeftAndUpThenLiesLimpOnTheFloor) {
         EXPECT_LT(bone->GetComponent<Rigidbody>()->velocity().Length(), 0.2f) << "at rest";
     }
     EXPECT_LT(hips->transform().position().x, -4.0f);
+}
+
+TEST(Ragdoll3D, OneFreedLimbSwingsOnTheFrozenBoneItHangsOn) {
+    auto engine = MakeEngine();
+    auto bones = BuildRagdoll(*engine, {0, -3, 0});
+    RunSeconds(*engine, 0.1);
+    GameObject* upperArm = bones[3];
+    GameObject* lowerArm = bones[4];
+    const Vec3 shoulder = upperArm->transform().position();
+    auto forearm = [&] { return lowerArm->transform().TransformPoint(kBones[4].center); };
+    const Vec3 hanging = forearm();
+    lowerArm->GetComponent<Rigidbody>()->constraints = RigidbodyConstraints::None;
+    lowerArm->GetComponent<Rigidbody>()->SetVelocity({0, 0, 3});
+    float worstStretch = 0;
+    for (double t = 0; t < 1.0; t += kFrame) {
+        engine->Frame(kFrame);
+        float d = Distance(lowerArm->transform().position(), upperArm->transform().position());
+        worstStretch = std::max(worstStretch, std::fabs(d - kBones[4].local.Length()));
+    }
+    EXPECT_EQ(engine->GetSystem<Physics3DWorld>()->jointCount(), 1)
+        << "only the joint with a body that can move";
+    EXPECT_LT(worstStretch, 0.02f) << "held at the elbow";
+    EXPECT_GT(Distance(forearm(), hanging), 0.05f) << "and swinging";
+    EXPECT_EQ(upperArm->transform().position().x, shoulder.x) << "the frozen bone stays put";
+    EXPECT_EQ(upperArm->transform().position().y, shoulder.y);
 }
 
 TEST(Ragdoll3D, SameStrikeGivesTheSamePoseBitForBit) {
@@ -280,6 +307,21 @@ TEST(Physics3D, DisabledColliderLetsBodiesThrough) {
         RunSeconds(*engine, 2.0);
         EXPECT_NEAR(ball->transform().position().y, c.ballRestsAt, 0.03f);
     }
+}
+
+TEST(Physics3D, ColliderSwappedOrRemovedLaterReshapesTheBody) {
+    auto engine = MakeEngine();
+    GameObject* deck = AddPlatform(*engine, {0, 0, 0}, true, RigidbodyConstraints::None);
+    GameObject* ball = AddBall(*engine, {0, 1, 0});
+    RunSeconds(*engine, 1.5);
+    EXPECT_NEAR(ball->transform().position().y, 0.35f, 0.03f) << "on the deck";
+    engine->Destroy(ball->GetComponent<SphereCollider>());
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    RunSeconds(*engine, 1.5);
+    EXPECT_NEAR(ball->transform().position().y, 0.6f, 0.03f) << "the larger ball rests higher";
+    engine->Destroy(deck->GetComponent<BoxCollider>());
+    RunSeconds(*engine, 2.0);
+    EXPECT_NEAR(ball->transform().position().y, -3 + 0.5f, 0.03f) << "through the deck";
 }
 
 TEST(Physics3D, DetachedBladeFallsAndRestsOnTheFloor) {
