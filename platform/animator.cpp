@@ -737,10 +737,14 @@ void Animator::SetIKPositionWeight(IKGoal goal, float weight) {
 
 void Animator::RunIK() {
     for (auto& g : goals_) g.weight = 0;
-    std::vector<Component*> list;
-    for (auto& c : gameObject().components()) list.push_back(c.get());
-    for (Component* c : list)
+    // By index over the components there at the start: a handler may add one (it takes part
+    // from the next frame), and components leave the list only at the end of a frame.
+    const auto& components = gameObject().components();
+    const size_t n = components.size();
+    for (size_t i = 0; i < n && i < components.size(); ++i) {
+        Component* c = components[i].get();
         if (!c->isDestroyed() && c->isActiveAndEnabled()) c->OnAnimatorIK(0);
+    }
     static constexpr Bone kHands[2] = {Bone::LeftHand, Bone::RightHand};
     for (int g = 0; g < 2; ++g) {
         Transform* hand = GetBoneTransform(kHands[g]);
@@ -764,12 +768,15 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(std::strin
 
 void AnimationSystem::OnAnimate(float dt) {
     std::erase_if(animators_, [](const Ref<Animator>& a) { return !a || a->isDestroyed(); });
-    // Copy: a handler may add animators (they start next frame).
-    std::vector<Ref<Animator>> list = animators_;
-    for (auto& a : list)
-        if (a && !a->isDestroyed() && a->isActiveAndEnabled()) a->Advance(dt);
-    for (auto& a : list)
-        if (a && !a->isDestroyed() && a->isActiveAndEnabled()) a->RunIK();
+    // Only the animators there at the start: a handler may add animators (they are appended
+    // and start next frame); none leaves the list before the next frame's sweep above.
+    const size_t n = animators_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Animator* a = animators_[i].get(); a && !a->isDestroyed() && a->isActiveAndEnabled())
+            a->Advance(dt);
+    for (size_t i = 0; i < n; ++i)
+        if (Animator* a = animators_[i].get(); a && !a->isDestroyed() && a->isActiveAndEnabled())
+            a->RunIK();
 }
 
 // ---- the timeline player ------------------------------------------------------------------------

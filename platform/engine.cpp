@@ -266,9 +266,10 @@ void Engine::ListAwake(Component& c) {
 }
 
 void Engine::ObjectActivated(GameObject& o) {
-    std::vector<Component*> list;
-    for (auto& c : o.components_) list.push_back(c.get());
-    for (Component* c : list) {
+    // A copy: Awake and OnEnable may add components (they wake as they are added).
+    auto list = activatedScratch_.Borrow();
+    for (auto& c : o.components_) list->push_back(c.get());
+    for (Component* c : *list) {
         if (c->destroyed_ || !o.activeInHierarchy()) continue;
         if (!c->awakened_) {
             c->awakened_ = true;
@@ -340,13 +341,16 @@ void Engine::Wake(GameObject& root) {
                             : true;
     // Mark the whole tree inactive first, then activate top-down so Awake/OnEnable run in
     // scene order once every object exists.
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        g->dormant_ = false;
-        g->activeInHierarchy_ = false;
-        for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+    {
+        auto stack = walkScratch_.Borrow();
+        stack->push_back(&root);
+        while (!stack->empty()) {
+            GameObject* g = stack->back();
+            stack->pop_back();
+            g->dormant_ = false;
+            g->activeInHierarchy_ = false;
+            for (Transform* c : g->transform().children()) stack->push_back(&c->gameObject());
+        }
     }
     root.UpdateActiveInHierarchy(parentActive);
 }
@@ -388,13 +392,14 @@ void Engine::Destroy(GameObject* object, float delaySeconds) {
         return;
     }
     detail::SceneShapeChanged();
-    std::vector<GameObject*> stack{object};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
+    auto stack = walkScratch_.Borrow();
+    stack->push_back(object);
+    while (!stack->empty()) {
+        GameObject* g = stack->back();
+        stack->pop_back();
         g->destroyed_ = true;
         for (auto& c : g->components_) c->destroyed_ = true;
-        for (Transform* t : g->transform().children()) stack.push_back(&t->gameObject());
+        for (Transform* t : g->transform().children()) stack->push_back(&t->gameObject());
     }
     destroyQueue_.push_back(object);
 }
@@ -574,17 +579,33 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
+    FindFirstWithTag(tag, &out, nullptr);
+    return out;
+}
+
+GameObject* Engine::FindFirstWithTag(std::string_view tag, bool (*accept)(GameObject&)) const {
+    return FindFirstWithTag(tag, nullptr, accept);
+}
+
+GameObject* Engine::FindFirstWithTag(std::string_view tag, std::vector<GameObject*>* all,
+                                     bool (*accept)(GameObject&)) const {
+    auto stack = walkScratch_.Borrow();
+    stack->assign(roots_.rbegin(), roots_.rend());
+    while (!stack->empty()) {
+        GameObject* g = stack->back();
+        stack->pop_back();
         if (!g->activeInHierarchy()) continue;
-        if (g->tag() == tag && !g->isDestroyed()) out.push_back(g);
+        if (g->tag() == tag && !g->isDestroyed()) {
+            if (all)
+                all->push_back(g);
+            else if (!accept || accept(*g))
+                return g;
+        }
         auto& kids = g->transform().children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back(&(*it)->gameObject());
+            stack->push_back(&(*it)->gameObject());
     }
-    return out;
+    return nullptr;
 }
 
 // ---- templates and scenes -----------------------------------------------------------------
@@ -700,7 +721,13 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
                    "' is inactive or destroyed");
         return 0;
     }
-    auto e = std::make_unique<RoutineEntry>();
+    std::unique_ptr<RoutineEntry> e;
+    if (spareRoutines_.empty()) {
+        e = std::make_unique<RoutineEntry>();
+    } else {
+        e = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+    }
     e->id = nextRoutineId_++;
     e->owner = &owner;
     e->ownerAnchor = owner.anchor_;
@@ -793,10 +820,10 @@ void Engine::ResumeEntry(size_t index) {
             e->target = dueReal + e->wait.seconds;
             break;
         case WaitRequest::Kind::Routine: {
-            std::shared_ptr<Routine> child = std::move(p.pendingChild);
+            Routine child(std::exchange(p.pendingChild, {}));
             inheritGame_ = dueGame;
             inheritReal_ = dueReal;
-            RoutineId childId = StartRoutine(*e->owner, std::move(*child));
+            RoutineId childId = StartRoutine(*e->owner, std::move(child));
             inheritGame_ = inheritReal_ = -1;
             e->child = childId;
             // A callee still running tells its caller when it ends (see ResumeParent).
@@ -862,12 +889,20 @@ void Engine::ResumeRoutines() {
         }
         if (ready) ResumeEntry(i);
     }
-    // Drop finished entries.
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const std::unique_ptr<RoutineEntry>& e) {
-                                       return e->done && !e->handle;
-                                   }),
-                    routines_.end());
+    // Drop finished entries, keeping their storage for the next routines started.
+    size_t kept = 0;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i]->done && !routines_[i]->handle) {
+            if (spareRoutines_.size() < kSpareRoutines) {
+                *routines_[i] = RoutineEntry{};
+                spareRoutines_.push_back(std::move(routines_[i]));
+            }
+            continue;
+        }
+        if (kept != i) routines_[kept] = std::move(routines_[i]);
+        ++kept;
+    }
+    routines_.resize(kept);
 }
 
 // ---- delayed calls ------------------------------------------------------------------------

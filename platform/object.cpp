@@ -277,10 +277,25 @@ GameObject::~GameObject() {
 }
 
 std::string GameObject::path() const {
-    std::string p = name_;
-    for (const Transform* t = transform_.parent(); t; t = t->parent())
-        p = t->gameObject().name() + "/" + p;
+    std::string p;
+    PathInto(p);
     return p;
+}
+
+void GameObject::PathInto(std::string& out) const {
+    size_t length = name_.size();
+    for (const Transform* t = transform_.parent(); t; t = t->parent())
+        length += t->gameObject().name().size() + 1;
+    out.resize(length);
+    // Filled from the end: this object's name last, each parent's before it.
+    size_t at = length - name_.size();
+    out.replace(at, name_.size(), name_);
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) {
+        const std::string& name = t->gameObject().name();
+        out[--at] = '/';
+        at -= name.size();
+        out.replace(at, name.size(), name);
+    }
 }
 
 void GameObject::SetActive(bool active) {
