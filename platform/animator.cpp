@@ -7,6 +7,7 @@
 
 #include "platform/json_numbers.h"
 #include "platform/platform_components.h"
+#include "platform/scratch.h"
 
 namespace pelmora {
 
@@ -648,11 +649,11 @@ void Animator::Advance(float dt) {
 
 void Animator::FireEvents(const AnimatorState& s, double from, double to, bool inclusive) {
     if (s.events.empty() || to < from) return;
-    struct Due {
-        double at;
-        size_t index;
-    };
-    std::vector<Due> due;
+    using Due = DueEvent;
+    // One scratch for every animator of the thread: the first events of the run size it.
+    static thread_local ScratchList<Due> dueScratch;
+    auto dueList = dueScratch.Borrow();
+    std::vector<Due>& due = *dueList;
     for (size_t i = 0; i < s.events.size(); ++i) {
         double e = s.events[i].time;
         auto passes = [&](double at) { return (inclusive ? at >= from : at > from) && at <= to; };
@@ -667,8 +668,10 @@ void Animator::FireEvents(const AnimatorState& s, double from, double to, bool i
             if (passes(at)) due.push_back({at, i});
         }
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Due& a, const Due& b) { return a.at < b.at; });
+    // In time order, ties in list order. An insertion sort: the list is a handful of events,
+    // and std::stable_sort takes a heap buffer.
+    for (size_t i = 1; i < due.size(); ++i)
+        for (size_t j = i; j > 0 && due[j - 1].at > due[j].at; --j) std::swap(due[j - 1], due[j]);
     unsigned epoch = epoch_;
     Ref<Animator> self(this);
     for (const Due& d : due) {

@@ -54,6 +54,15 @@ Engine::Engine(EngineConfig config)
       data_(std::make_unique<DataFolder>(DataFolderFromEnvironment())),
       device_(std::make_unique<TestDevice>()) {
     log_.SetClock([this] { return time_.time; });
+    // The frame loop's queues start at the size a busy level needs, so a running level does
+    // not grow them frame by frame.
+    routines_.reserve(kSpareRoutines);
+    spareRoutines_.reserve(kSpareRoutines);
+    invokes_.reserve(64);
+    delayedDestroys_.reserve(64);
+    startQueue_.reserve(64);
+    destroyQueue_.reserve(64);
+    componentDestroyQueue_.reserve(64);
     if (content_.Exists("settings/deployment.json")) {
         std::string error;
         if (auto doc = content_.Json("settings/deployment.json", &error)) {
@@ -218,9 +227,10 @@ void Engine::RunFor(double seconds, float frameSeconds) {
 void Engine::RunStarts() {
     // Start may create components that want their Start in this same frame.
     while (!startQueue_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(startQueue_);
-        for (Component* c : batch) {
+        // The queue and the batch trade storage, so neither is freed and grown again.
+        auto batch = startScratch_.Borrow();
+        batch->swap(startQueue_);
+        for (Component* c : *batch) {
             c->startQueued_ = false;
             if (c->destroyed_ || c->started_) continue;
             if (!c->isActiveAndEnabled()) continue;  // queued again when enabled

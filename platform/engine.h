@@ -362,6 +362,7 @@ class Engine {
     // Awake components that override FixedUpdate / Update / LateUpdate, in creation order.
     std::vector<Component*> fixedList_, updateList_, lateList_;
     std::vector<Component*> startQueue_;
+    ScratchList<Component*> startScratch_;  // the batch of Starts being run
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

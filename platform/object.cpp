@@ -354,10 +354,11 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const std::string* t
 
 bool GameObject::SendMessage(std::string_view name, const MessageTable::Arg& arg) {
     bool handled = false;
-    // Copy: a handler may add components.
-    std::vector<Component*> list;
-    for (auto& c : components_) list.push_back(c.get());
-    for (Component* c : list) {
+    // By index over the components there at the start: a handler may add one, and none
+    // leaves the list before the end of the frame.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i].get();
         if (c->destroyed_) continue;
         MessageTable table(name, arg);
         c->Messages(table);
