@@ -62,6 +62,8 @@ Engine::Engine(EngineConfig config)
     delayedDestroys_.reserve(64);
     startQueue_.reserve(64);
     destroyQueue_.reserve(64);
+    pendingFreeObjects_.reserve(64);
+    pendingFreeComponents_.reserve(64);
     componentDestroyQueue_.reserve(64);
     if (content_.Exists("settings/deployment.json")) {
         std::string error;
@@ -457,15 +459,19 @@ void Engine::ProcessDestroyQueue() {
 void Engine::DestroyNow(GameObject& o) {
     if (o.index_ == SIZE_MAX) return;  // already gone as part of a destroyed parent
     // Callbacks top-down, while the whole tree still exists.
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{&o};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        order.push_back(g);
-        auto& kids = g->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back(&(*it)->gameObject());
+    auto orderList = destroyOrderScratch_.Borrow();
+    std::vector<GameObject*>& order = *orderList;
+    {
+        auto stack = walkScratch_.Borrow();
+        stack->push_back(&o);
+        while (!stack->empty()) {
+            GameObject* g = stack->back();
+            stack->pop_back();
+            order.push_back(g);
+            auto& kids = g->transform().children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack->push_back(&(*it)->gameObject());
+        }
     }
     for (GameObject* g : order)
         for (auto& c : g->components_) {
@@ -517,7 +523,8 @@ void Engine::FreeDestroyed() {
     }
     pendingFreeComponents_.clear();
     if (pendingFreeObjects_.empty()) return;
-    std::vector<std::unique_ptr<GameObject>> doomed;
+    auto doomedList = doomedScratch_.Borrow();
+    std::vector<std::unique_ptr<GameObject>>& doomed = *doomedList;
     size_t w = 0;
     for (size_t r = 0; r < objects_.size(); ++r) {
         if (objects_[r]->index_ == SIZE_MAX - 1) {

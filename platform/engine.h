@@ -326,6 +326,8 @@ class Engine {
                                  bool (*accept)(GameObject&)) const;
     mutable ScratchList<GameObject*> walkScratch_;  // the stack of tree walks
     ScratchList<Component*> activatedScratch_;      // an object's components as it activates
+    ScratchList<GameObject*> destroyOrderScratch_;  // a destroyed tree, top-down
+    ScratchList<std::unique_ptr<GameObject>> doomedScratch_;  // objects being freed
     mutable std::vector<FoundOfType> foundOfType_;
 
     void RunStarts();
