@@ -4,42 +4,14 @@
 // costs; "game_s_per_wall_s" is the headless speed of the level.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include "bench/level_fixture.h"
 
 namespace pelmora {
 namespace {
 
-using bench::kFrame;
-using bench::kFrames;
-using bench::Level;
-
 void BM_DominoLevel(benchmark::State& state) {
     static const int level = bench::HeaviestLevel(ModChose::domino);
-    if (level == 0) {
-        state.SkipWithError("no domino level scene");
-        return;
-    }
-    double wall = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto l = std::make_unique<Level>(ModChose::domino, level);
-        if (!l->engine || !l->Play()) {
-            state.SkipWithError("the level did not open its choice");
-            return;
-        }
-        state.ResumeTiming();
-        auto started = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f) l->engine->Frame(kFrame);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        state.PauseTiming();
-        l.reset();
-        state.ResumeTiming();
-    }
-    state.SetLabel("Level" + std::to_string(level));
-    state.counters["game_s_per_wall_s"] =
-        benchmark::Counter(double(state.iterations()) * kFrames * kFrame / wall);
+    bench::RunLevelFrames(state, ModChose::domino, level);
 }
 BENCHMARK(BM_DominoLevel)->Unit(benchmark::kMillisecond);
 

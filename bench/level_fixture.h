@@ -2,8 +2,10 @@
 // that run levels through whole engine frames.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -82,6 +84,35 @@ inline int HeaviestLevel(ModChose mode) {
         if (l.bodies() > most) most = l.bodies(), best = level;
     }
     return best;
+}
+
+/// One benchmark of whole engine frames: each iteration opens `level` of `mode`, presses Play
+/// and times kFrames frames (the set-up is not timed). Labels the level and reports
+/// "game_s_per_wall_s", the level's headless speed.
+inline void RunLevelFrames(benchmark::State& state, ModChose mode, int level) {
+    if (level == 0) {
+        state.SkipWithError("no level scene");
+        return;
+    }
+    double wall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto l = std::make_unique<Level>(mode, level);
+        if (!l->engine || !l->Play()) {
+            state.SkipWithError("the level did not open its choice");
+            return;
+        }
+        state.ResumeTiming();
+        auto started = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames; ++f) l->engine->Frame(kFrame);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        state.PauseTiming();
+        l.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(LevelSceneName(mode, level));
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(double(state.iterations()) * kFrames * kFrame / wall);
 }
 
 }  // namespace pelmora::bench

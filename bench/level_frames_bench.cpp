@@ -2,11 +2,12 @@
 //
 // BM_StoryLevel plays the heaviest story scene (the most 2D bodies) for 10 s after Play, as
 // BM_DominoLevel does for the domino levels. BM_AllocationsPerFrame counts every operator new
-// over the frames of a running level once it has settled; "allocs_per_frame" should be 0.
+// over the frames of a running level once it has settled, for the heaviest levels and a few
+// representative ones; "allocs_per_frame" should be 0.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 #include "bench/level_fixture.h"
@@ -47,43 +48,32 @@ namespace pelmora {
 namespace {
 
 using bench::kFrame;
-using bench::kFrames;
 using bench::Level;
 
 void BM_StoryLevel(benchmark::State& state) {
     static const int level = bench::HeaviestLevel(ModChose::story);
-    if (level == 0) {
-        state.SkipWithError("no story level scene");
-        return;
-    }
-    double wall = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto l = std::make_unique<Level>(ModChose::story, level);
-        if (!l->engine || !l->Play()) {
-            state.SkipWithError("the level did not open its choice");
-            return;
-        }
-        state.ResumeTiming();
-        auto started = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f) l->engine->Frame(kFrame);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        state.PauseTiming();
-        l.reset();
-        state.ResumeTiming();
-    }
-    state.SetLabel("StoryLv" + std::to_string(level));
-    state.counters["game_s_per_wall_s"] =
-        benchmark::Counter(double(state.iterations()) * kFrames * kFrame / wall);
+    bench::RunLevelFrames(state, ModChose::story, level);
 }
 BENCHMARK(BM_StoryLevel)->Unit(benchmark::kMillisecond);
 
-// Arg: 0 the heaviest domino level, 1 the heaviest story level. The level first runs 2 s past
-// Play so that pools and scratch buffers have grown to their working size.
+// The levels whose steady frames are counted, by Arg: the heaviest domino and story levels,
+// then a story level with a gunfight, a troll level and a light domino level, so that the
+// count holds beyond the two heaviest scenes.
+struct AllocationCase {
+    ModChose mode;
+    int level;  // 0: the heaviest level of the mode
+};
+constexpr AllocationCase kAllocationCases[] = {
+    {ModChose::domino, 0}, {ModChose::story, 0},  {ModChose::story, 11},
+    {ModChose::troll, 1},  {ModChose::domino, 1},
+};
+
+// The level first runs 2 s past Play so that pools and scratch lists have grown to their
+// working size; then every operator new of the frames counted is added up.
 void BM_AllocationsPerFrame(benchmark::State& state) {
-    const ModChose mode = state.range(0) == 0 ? ModChose::domino : ModChose::story;
-    const int level = bench::HeaviestLevel(mode);
-    auto l = level ? std::make_unique<Level>(mode, level) : nullptr;
+    const AllocationCase& c = kAllocationCases[state.range(0)];
+    const int level = c.level ? c.level : bench::HeaviestLevel(c.mode);
+    auto l = level ? std::make_unique<Level>(c.mode, level) : nullptr;
     if (!l || !l->engine || !l->Play()) {
         state.SkipWithError("the level did not open its choice");
         return;
@@ -96,10 +86,10 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
         allocations += g_allocations - before;
         ++frames;
     }
-    state.SetLabel(LevelSceneName(mode, level));
+    state.SetLabel(LevelSceneName(c.mode, level));
     state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations) / double(frames));
 }
-BENCHMARK(BM_AllocationsPerFrame)->Arg(0)->Arg(1)->Iterations(300);
+BENCHMARK(BM_AllocationsPerFrame)->DenseRange(0, std::size(kAllocationCases) - 1)->Iterations(300);
 
 }  // namespace
 }  // namespace pelmora

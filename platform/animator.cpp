@@ -7,6 +7,7 @@
 
 #include "platform/json_numbers.h"
 #include "platform/platform_components.h"
+#include "platform/scratch.h"
 
 namespace pelmora {
 
@@ -648,11 +649,11 @@ void Animator::Advance(float dt) {
 
 void Animator::FireEvents(const AnimatorState& s, double from, double to, bool inclusive) {
     if (s.events.empty() || to < from) return;
-    struct Due {
-        double at;
-        size_t index;
-    };
-    std::vector<Due> due;
+    using Due = DueEvent;
+    // One scratch for every animator of the thread: the first events of the run size it.
+    static thread_local ScratchList<Due> dueScratch;
+    auto dueList = dueScratch.Borrow();
+    std::vector<Due>& due = *dueList;
     for (size_t i = 0; i < s.events.size(); ++i) {
         double e = s.events[i].time;
         auto passes = [&](double at) { return (inclusive ? at >= from : at > from) && at <= to; };
@@ -667,8 +668,10 @@ void Animator::FireEvents(const AnimatorState& s, double from, double to, bool i
             if (passes(at)) due.push_back({at, i});
         }
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Due& a, const Due& b) { return a.at < b.at; });
+    // In time order, ties in list order. An insertion sort: the list is a handful of events,
+    // and std::stable_sort takes a heap buffer.
+    for (size_t i = 1; i < due.size(); ++i)
+        for (size_t j = i; j > 0 && due[j - 1].at > due[j].at; --j) std::swap(due[j - 1], due[j]);
     unsigned epoch = epoch_;
     Ref<Animator> self(this);
     for (const Due& d : due) {
@@ -737,10 +740,14 @@ void Animator::SetIKPositionWeight(IKGoal goal, float weight) {
 
 void Animator::RunIK() {
     for (auto& g : goals_) g.weight = 0;
-    std::vector<Component*> list;
-    for (auto& c : gameObject().components()) list.push_back(c.get());
-    for (Component* c : list)
+    // By index over the components there at the start: a handler may add one (it takes part
+    // from the next frame), and components leave the list only at the end of a frame.
+    const auto& components = gameObject().components();
+    const size_t n = components.size();
+    for (size_t i = 0; i < n && i < components.size(); ++i) {
+        Component* c = components[i].get();
         if (!c->isDestroyed() && c->isActiveAndEnabled()) c->OnAnimatorIK(0);
+    }
     static constexpr Bone kHands[2] = {Bone::LeftHand, Bone::RightHand};
     for (int g = 0; g < 2; ++g) {
         Transform* hand = GetBoneTransform(kHands[g]);
@@ -764,12 +771,15 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(std::strin
 
 void AnimationSystem::OnAnimate(float dt) {
     std::erase_if(animators_, [](const Ref<Animator>& a) { return !a || a->isDestroyed(); });
-    // Copy: a handler may add animators (they start next frame).
-    std::vector<Ref<Animator>> list = animators_;
-    for (auto& a : list)
-        if (a && !a->isDestroyed() && a->isActiveAndEnabled()) a->Advance(dt);
-    for (auto& a : list)
-        if (a && !a->isDestroyed() && a->isActiveAndEnabled()) a->RunIK();
+    // Only the animators there at the start: a handler may add animators (they are appended
+    // and start next frame); none leaves the list before the next frame's sweep above.
+    const size_t n = animators_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Animator* a = animators_[i].get(); a && !a->isDestroyed() && a->isActiveAndEnabled())
+            a->Advance(dt);
+    for (size_t i = 0; i < n; ++i)
+        if (Animator* a = animators_[i].get(); a && !a->isDestroyed() && a->isActiveAndEnabled())
+            a->RunIK();
 }
 
 // ---- the timeline player ------------------------------------------------------------------------

@@ -263,6 +263,10 @@ class Animator : public Component {
     void Enter(int state);
     bool Holds(const AnimatorTransition& t) const;
     void FireEvents(const AnimatorState& s, double from, double to, bool inclusive);
+    struct DueEvent {
+        double at;     ///< state time the event is due at
+        size_t index;  ///< in the state's events
+    };
     void ApplyPose();
     void BuildSkeleton();
 

@@ -17,6 +17,24 @@ float Clamp01(float v) {
 }
 }  // namespace
 
+// ---- AudioHistory ---------------------------------------------------------------------
+
+AudioHistory::AudioHistory(size_t capacity) : slots_(capacity ? capacity : 1) {
+    // Room for the usual clip names and object paths, so that recording while a level runs
+    // does not allocate.
+    for (AudioEvent& e : slots_) {
+        e.clip.reserve(32);
+        e.object.reserve(64);
+    }
+}
+
+AudioEvent& AudioHistory::Append() {
+    if (size_ < slots_.size()) return slots_[(first_ + size_++) % slots_.size()];
+    AudioEvent& slot = slots_[first_];
+    first_ = (first_ + 1) % slots_.size();
+    return slot;
+}
+
 // ---- AudioSystem ----------------------------------------------------------------------
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
@@ -84,9 +102,10 @@ void AudioSystem::SetBackend(AudioBackend* backend) {
 void AudioSystem::OnLateFrame(float) {
     if (globalPause_) return;
     float dt = engine_.time().unscaledDeltaTime;
-    // A source that ends may run a handler that adds sources: walk a copy.
-    std::vector<AudioSource*> list = sources_;
-    for (AudioSource* s : list)
+    // A source that ends may run a handler that adds or removes sources: walk a copy.
+    auto list = sourcesWalked_.Borrow();
+    list->assign(sources_.begin(), sources_.end());
+    for (AudioSource* s : *list)
         if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
             s->Advance(dt, ClipLength(s->clip));
 }
@@ -102,8 +121,11 @@ void AudioSystem::Unregister(AudioSource& source) {
 
 void AudioSystem::Record(AudioEvent::Kind kind, const AudioSource& source,
                          const std::string& clip) {
-    history_.push_back({kind, clip, source.gameObject().path(), engine_.time().unscaledTime});
-    while (history_.size() > kHistoryLimit) history_.pop_front();
+    AudioEvent& e = history_.Append();
+    e.kind = kind;
+    e.clip = clip;
+    source.gameObject().PathInto(e.object);
+    e.time = engine_.time().unscaledTime;
 }
 
 AudioSystem* AudioOf(Engine& engine) {

@@ -14,13 +14,15 @@
 // sound; a source started during the pause waits silently at time 0 until it is lifted.
 #pragma once
 
-#include <deque>
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/scratch.h"
 
 namespace pelmora {
 
@@ -51,6 +53,55 @@ struct AudioEvent {
     double time = 0;     ///< real seconds since start
 };
 
+/// The last `capacity` entries of the play history, oldest first. Its slots are made once and
+/// reused: recording into a full history drops the oldest entry and costs no allocation while
+/// the names fit the strings of the slot it reuses.
+class AudioHistory {
+  public:
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = AudioEvent;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const AudioEvent*;
+        using reference = const AudioEvent&;
+        const_iterator(const AudioHistory* h, size_t i) : h_(h), i_(i) {}
+        reference operator*() const { return (*h_)[i_]; }
+        pointer operator->() const { return &(*h_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++i_;
+            return old;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+      private:
+        const AudioHistory* h_;
+        size_t i_;
+    };
+
+    explicit AudioHistory(size_t capacity);
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    /// Entry `i`, 0 the oldest.
+    const AudioEvent& operator[](size_t i) const { return slots_[(first_ + i) % slots_.size()]; }
+    const AudioEvent& front() const { return (*this)[0]; }
+    const AudioEvent& back() const { return (*this)[size_ - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+    void clear() { first_ = size_ = 0; }
+    /// The slot of a new newest entry (the oldest one's when full), to be filled in.
+    AudioEvent& Append();
+
+  private:
+    std::vector<AudioEvent> slots_;
+    size_t first_ = 0, size_ = 0;
+};
+
 /// The audio of a run: global pause, listener volume, clip lengths, history, backend.
 class AudioSystem : public EngineSystem {
   public:
@@ -72,7 +123,7 @@ class AudioSystem : public EngineSystem {
     void SetClipLength(std::string clip, float seconds);
 
     /// What played and stopped, oldest first, at most kHistoryLimit entries.
-    const std::deque<AudioEvent>& History() const { return history_; }
+    const AudioHistory& History() const { return history_; }
     void ClearHistory() { history_.clear(); }
     /// How many times `clip` started (plays and one-shots) in the kept history.
     int PlayCount(std::string_view clip) const;
@@ -95,8 +146,9 @@ class AudioSystem : public EngineSystem {
     bool globalPause_ = false;
     float listenerVolume_ = 1;
     std::map<std::string, float, std::less<>> clipLengths_;
-    std::deque<AudioEvent> history_;
+    AudioHistory history_{kHistoryLimit};
     std::vector<AudioSource*> sources_;
+    ScratchList<AudioSource*> sourcesWalked_;
     AudioBackend* backend_ = nullptr;
 };
 

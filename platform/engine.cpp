@@ -54,6 +54,17 @@ Engine::Engine(EngineConfig config)
       data_(std::make_unique<DataFolder>(DataFolderFromEnvironment())),
       device_(std::make_unique<TestDevice>()) {
     log_.SetClock([this] { return time_.time; });
+    // The frame loop's queues start at the size a busy level needs, so a running level does
+    // not grow them frame by frame.
+    routines_.reserve(kSpareRoutines);
+    spareRoutines_.reserve(kSpareRoutines);
+    invokes_.reserve(64);
+    delayedDestroys_.reserve(64);
+    startQueue_.reserve(64);
+    destroyQueue_.reserve(64);
+    pendingFreeObjects_.reserve(64);
+    pendingFreeComponents_.reserve(64);
+    componentDestroyQueue_.reserve(64);
     if (content_.Exists("settings/deployment.json")) {
         std::string error;
         if (auto doc = content_.Json("settings/deployment.json", &error)) {
@@ -218,9 +229,10 @@ void Engine::RunFor(double seconds, float frameSeconds) {
 void Engine::RunStarts() {
     // Start may create components that want their Start in this same frame.
     while (!startQueue_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(startQueue_);
-        for (Component* c : batch) {
+        // The queue and the batch trade storage, so neither is freed and grown again.
+        auto batch = startScratch_.Borrow();
+        batch->swap(startQueue_);
+        for (Component* c : *batch) {
             c->startQueued_ = false;
             if (c->destroyed_ || c->started_) continue;
             if (!c->isActiveAndEnabled()) continue;  // queued again when enabled
@@ -266,9 +278,10 @@ void Engine::ListAwake(Component& c) {
 }
 
 void Engine::ObjectActivated(GameObject& o) {
-    std::vector<Component*> list;
-    for (auto& c : o.components_) list.push_back(c.get());
-    for (Component* c : list) {
+    // A copy: Awake and OnEnable may add components (they wake as they are added).
+    auto list = activatedScratch_.Borrow();
+    for (auto& c : o.components_) list->push_back(c.get());
+    for (Component* c : *list) {
         if (c->destroyed_ || !o.activeInHierarchy()) continue;
         if (!c->awakened_) {
             c->awakened_ = true;
@@ -340,13 +353,16 @@ void Engine::Wake(GameObject& root) {
                             : true;
     // Mark the whole tree inactive first, then activate top-down so Awake/OnEnable run in
     // scene order once every object exists.
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        g->dormant_ = false;
-        g->activeInHierarchy_ = false;
-        for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+    {
+        auto stack = walkScratch_.Borrow();
+        stack->push_back(&root);
+        while (!stack->empty()) {
+            GameObject* g = stack->back();
+            stack->pop_back();
+            g->dormant_ = false;
+            g->activeInHierarchy_ = false;
+            for (Transform* c : g->transform().children()) stack->push_back(&c->gameObject());
+        }
     }
     root.UpdateActiveInHierarchy(parentActive);
 }
@@ -388,13 +404,14 @@ void Engine::Destroy(GameObject* object, float delaySeconds) {
         return;
     }
     detail::SceneShapeChanged();
-    std::vector<GameObject*> stack{object};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
+    auto stack = walkScratch_.Borrow();
+    stack->push_back(object);
+    while (!stack->empty()) {
+        GameObject* g = stack->back();
+        stack->pop_back();
         g->destroyed_ = true;
         for (auto& c : g->components_) c->destroyed_ = true;
-        for (Transform* t : g->transform().children()) stack.push_back(&t->gameObject());
+        for (Transform* t : g->transform().children()) stack->push_back(&t->gameObject());
     }
     destroyQueue_.push_back(object);
 }
@@ -442,15 +459,19 @@ void Engine::ProcessDestroyQueue() {
 void Engine::DestroyNow(GameObject& o) {
     if (o.index_ == SIZE_MAX) return;  // already gone as part of a destroyed parent
     // Callbacks top-down, while the whole tree still exists.
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{&o};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        order.push_back(g);
-        auto& kids = g->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back(&(*it)->gameObject());
+    auto orderList = destroyOrderScratch_.Borrow();
+    std::vector<GameObject*>& order = *orderList;
+    {
+        auto stack = walkScratch_.Borrow();
+        stack->push_back(&o);
+        while (!stack->empty()) {
+            GameObject* g = stack->back();
+            stack->pop_back();
+            order.push_back(g);
+            auto& kids = g->transform().children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack->push_back(&(*it)->gameObject());
+        }
     }
     for (GameObject* g : order)
         for (auto& c : g->components_) {
@@ -502,7 +523,8 @@ void Engine::FreeDestroyed() {
     }
     pendingFreeComponents_.clear();
     if (pendingFreeObjects_.empty()) return;
-    std::vector<std::unique_ptr<GameObject>> doomed;
+    auto doomedList = doomedScratch_.Borrow();
+    std::vector<std::unique_ptr<GameObject>>& doomed = *doomedList;
     size_t w = 0;
     for (size_t r = 0; r < objects_.size(); ++r) {
         if (objects_[r]->index_ == SIZE_MAX - 1) {
@@ -574,17 +596,33 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
+    FindFirstWithTag(tag, &out, nullptr);
+    return out;
+}
+
+GameObject* Engine::FindFirstWithTag(std::string_view tag, bool (*accept)(GameObject&)) const {
+    return FindFirstWithTag(tag, nullptr, accept);
+}
+
+GameObject* Engine::FindFirstWithTag(std::string_view tag, std::vector<GameObject*>* all,
+                                     bool (*accept)(GameObject&)) const {
+    auto stack = walkScratch_.Borrow();
+    stack->assign(roots_.rbegin(), roots_.rend());
+    while (!stack->empty()) {
+        GameObject* g = stack->back();
+        stack->pop_back();
         if (!g->activeInHierarchy()) continue;
-        if (g->tag() == tag && !g->isDestroyed()) out.push_back(g);
+        if (g->tag() == tag && !g->isDestroyed()) {
+            if (all)
+                all->push_back(g);
+            else if (!accept || accept(*g))
+                return g;
+        }
         auto& kids = g->transform().children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back(&(*it)->gameObject());
+            stack->push_back(&(*it)->gameObject());
     }
-    return out;
+    return nullptr;
 }
 
 // ---- templates and scenes -----------------------------------------------------------------
@@ -700,7 +738,13 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
                    "' is inactive or destroyed");
         return 0;
     }
-    auto e = std::make_unique<RoutineEntry>();
+    std::unique_ptr<RoutineEntry> e;
+    if (spareRoutines_.empty()) {
+        e = std::make_unique<RoutineEntry>();
+    } else {
+        e = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+    }
     e->id = nextRoutineId_++;
     e->owner = &owner;
     e->ownerAnchor = owner.anchor_;
@@ -793,10 +837,10 @@ void Engine::ResumeEntry(size_t index) {
             e->target = dueReal + e->wait.seconds;
             break;
         case WaitRequest::Kind::Routine: {
-            std::shared_ptr<Routine> child = std::move(p.pendingChild);
+            Routine child(std::exchange(p.pendingChild, {}));
             inheritGame_ = dueGame;
             inheritReal_ = dueReal;
-            RoutineId childId = StartRoutine(*e->owner, std::move(*child));
+            RoutineId childId = StartRoutine(*e->owner, std::move(child));
             inheritGame_ = inheritReal_ = -1;
             e->child = childId;
             // A callee still running tells its caller when it ends (see ResumeParent).
@@ -862,12 +906,20 @@ void Engine::ResumeRoutines() {
         }
         if (ready) ResumeEntry(i);
     }
-    // Drop finished entries.
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const std::unique_ptr<RoutineEntry>& e) {
-                                       return e->done && !e->handle;
-                                   }),
-                    routines_.end());
+    // Drop finished entries, keeping their storage for the next routines started.
+    size_t kept = 0;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i]->done && !routines_[i]->handle) {
+            if (spareRoutines_.size() < kSpareRoutines) {
+                *routines_[i] = RoutineEntry{};
+                spareRoutines_.push_back(std::move(routines_[i]));
+            }
+            continue;
+        }
+        if (kept != i) routines_[kept] = std::move(routines_[i]);
+        ++kept;
+    }
+    routines_.resize(kept);
 }
 
 // ---- delayed calls ------------------------------------------------------------------------

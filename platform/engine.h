@@ -35,6 +35,7 @@
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/routine.h"
+#include "platform/scratch.h"
 #include "platform/settings.h"
 
 namespace pelmora {
@@ -199,6 +200,49 @@ class Engine {
         kept.shape = shape;
         return out;
     }
+    /// A walk over a kept list of components of type T, as ObjectsOfType gives it.
+    template <class T>
+    class FoundView {
+      public:
+        class iterator {
+          public:
+            explicit iterator(std::vector<void*>::const_iterator at) : at_(at) {}
+            T* operator*() const { return static_cast<T*>(*at_); }
+            iterator& operator++() {
+                ++at_;
+                return *this;
+            }
+            bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+          private:
+            std::vector<void*>::const_iterator at_;
+        };
+        explicit FoundView(const std::vector<void*>& found) : found_(found) {}
+        iterator begin() const { return iterator(found_.begin()); }
+        iterator end() const { return iterator(found_.end()); }
+        size_t size() const { return found_.size(); }
+        bool empty() const { return found_.empty(); }
+
+      private:
+        const std::vector<void*>& found_;
+    };
+    /// FindObjectsOfType without the copy, for walks that run every frame: the kept answer
+    /// itself. It holds until the scene's shape changes, so the walk must not create,
+    /// destroy, show or hide objects or components (nor ask for this type again after it did).
+    template <class T>
+    FoundView<T> ObjectsOfType(bool includeInactive = false) const {
+        FoundOfType& kept = KeptFound(typeid(T), includeInactive);
+        const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
+        if (kept.shape != shape) {
+            kept.found.clear();  // refilled in its own storage
+            for (GameObject* root : roots_) AppendFound<T>(*root, includeInactive, kept.found);
+            kept.shape = shape;
+        }
+        return FoundView<T>(kept.found);
+    }
+    /// The first active object in scene order tagged `tag` that `accept` takes; no list is
+    /// made, so asking every frame costs no allocation.
+    GameObject* FindFirstWithTag(std::string_view tag, bool (*accept)(GameObject&)) const;
     /// Scene roots in scene order (kept objects first).
     const std::vector<GameObject*>& roots() const { return roots_; }
     size_t objectCount() const { return objects_.size(); }
@@ -267,6 +311,23 @@ class Engine {
         std::vector<void*> found;
     };
     FoundOfType& KeptFound(const std::type_info& type, bool includeInactive) const;
+    // GameObject::AppendComponentsInChildren into an untyped list.
+    template <class T>
+    static void AppendFound(const GameObject& g, bool includeInactive, std::vector<void*>& out) {
+        if (!includeInactive && !g.activeInHierarchy() && !g.isPrototype()) return;
+        for (auto& c : g.components())
+            if (!c->isDestroyed())
+                if (auto* t = FastCast<T>(c.get())) out.push_back(t);
+        for (Transform* child : g.transform().children())
+            AppendFound<T>(child->gameObject(), includeInactive, out);
+    }
+    // The tag walk: every match into `all`, or else the first one `accept` takes.
+    GameObject* FindFirstWithTag(std::string_view tag, std::vector<GameObject*>* all,
+                                 bool (*accept)(GameObject&)) const;
+    mutable ScratchList<GameObject*> walkScratch_;  // the stack of tree walks
+    ScratchList<Component*> activatedScratch_;      // an object's components as it activates
+    ScratchList<GameObject*> destroyOrderScratch_;  // a destroyed tree, top-down
+    ScratchList<std::unique_ptr<GameObject>> doomedScratch_;  // objects being freed
     mutable std::vector<FoundOfType> foundOfType_;
 
     void RunStarts();
@@ -303,9 +364,13 @@ class Engine {
     // Awake components that override FixedUpdate / Update / LateUpdate, in creation order.
     std::vector<Component*> fixedList_, updateList_, lateList_;
     std::vector<Component*> startQueue_;
+    ScratchList<Component*> startScratch_;  // the batch of Starts being run
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    // Entries of ended routines, ready for new ones (at most kSpareRoutines kept).
+    std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;
+    static constexpr size_t kSpareRoutines = 256;
     std::vector<InvokeEntry> invokes_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::function<void()>> deferred_;

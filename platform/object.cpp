@@ -277,10 +277,25 @@ GameObject::~GameObject() {
 }
 
 std::string GameObject::path() const {
-    std::string p = name_;
-    for (const Transform* t = transform_.parent(); t; t = t->parent())
-        p = t->gameObject().name() + "/" + p;
+    std::string p;
+    PathInto(p);
     return p;
+}
+
+void GameObject::PathInto(std::string& out) const {
+    size_t length = name_.size();
+    for (const Transform* t = transform_.parent(); t; t = t->parent())
+        length += t->gameObject().name().size() + 1;
+    out.resize(length);
+    // Filled from the end: this object's name last, each parent's before it.
+    size_t at = length - name_.size();
+    out.replace(at, name_.size(), name_);
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) {
+        const std::string& name = t->gameObject().name();
+        out[--at] = '/';
+        at -= name.size();
+        out.replace(at, name.size(), name);
+    }
 }
 
 void GameObject::SetActive(bool active) {
@@ -339,10 +354,11 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const std::string* t
 
 bool GameObject::SendMessage(std::string_view name, const MessageTable::Arg& arg) {
     bool handled = false;
-    // Copy: a handler may add components.
-    std::vector<Component*> list;
-    for (auto& c : components_) list.push_back(c.get());
-    for (Component* c : list) {
+    // By index over the components there at the start: a handler may add one, and none
+    // leaves the list before the end of the frame.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i].get();
         if (c->destroyed_) continue;
         MessageTable table(name, arg);
         c->Messages(table);

@@ -284,6 +284,8 @@ class GameObject {
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     /// Path of names from the scene root, "Boy/Model/Body".
     std::string path() const;
+    /// Writes path() into `out`, reusing its storage.
+    void PathInto(std::string& out) const;
 
     bool activeSelf() const { return activeSelf_; }
     /// Active itself and every ancestor active.

@@ -148,9 +148,10 @@ void MeshRenderer::Awake() {
 
 bool MeshRenderer::SetMaterial(std::string_view name) {
     auto* rs = engine().GetSystem<RenderSystem>();
-    std::string err = "no render system";
+    std::string err;
     std::shared_ptr<Material> m = rs ? rs->materials().Get(name, &err) : nullptr;
     if (!m) {
+        if (!rs) err = "no render system";
         log().Error("MeshRenderer: object '" + gameObject().path() + "', field 'material': " + err);
         return false;
     }
@@ -235,12 +236,16 @@ Camera* Camera::main(Engine& engine) {
                                         c->isActiveAndEnabled() &&
                                         c->gameObject().CompareTag("MainCamera"))
         return c;
-    for (GameObject* o : engine.FindGameObjectsWithTag("MainCamera"))
-        if (auto* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) {
-            cache.camera.Reset(c);
-            cache.frame = engine.time().frameCount;
-            return c;
-        }
+    auto enabledCamera = [](GameObject& o) {
+        auto* c = o.GetComponent<Camera>();
+        return c && c->isActiveAndEnabled();
+    };
+    if (GameObject* o = engine.FindFirstWithTag("MainCamera", enabledCamera)) {
+        Camera* c = o->GetComponent<Camera>();
+        cache.camera.Reset(c);
+        cache.frame = engine.time().frameCount;
+        return c;
+    }
     cache.camera.Reset();
     return nullptr;
 }

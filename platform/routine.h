@@ -20,6 +20,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -35,11 +36,29 @@ struct WaitRequest {
     unsigned routine = 0;  // Kind::Routine: the id of the routine awaited
 };
 
+namespace detail {
+// Routine frames come from per-size free lists, so that a routine started every few frames
+// reuses the frame of one that ended instead of allocating one.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
 class Routine {
   public:
     struct promise_type {
         WaitRequest wait;
-        std::shared_ptr<Routine> pendingChild;  // a nested routine to start on suspension
+        // A nested routine to start on suspension; owned until the scheduler takes it.
+        std::coroutine_handle<promise_type> pendingChild;
+        promise_type() = default;
+        promise_type(const promise_type&) = delete;
+        promise_type& operator=(const promise_type&) = delete;
+        ~promise_type() {
+            if (pendingChild) pendingChild.destroy();
+        }
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeRoutineFrame(frame, size);
+        }
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -76,7 +95,8 @@ class Routine {
     void await_suspend(std::coroutine_handle<P> parent) {
         auto& p = parent.promise();
         p.wait = {WaitRequest::Kind::Routine, 0, {}, 0};
-        p.pendingChild = std::make_shared<Routine>(std::move(*this));
+        if (p.pendingChild) p.pendingChild.destroy();
+        p.pendingChild = Release();
     }
     void await_resume() const noexcept {}
 

@@ -1,6 +1,7 @@
 #include "play/EnamyChoseManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -27,8 +28,17 @@ void EnamyChoseManager::OnDestroy() {
 
 std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
                                 const std::vector<Box2>& keepClear, const Box2& area) {
+    BubbleScratch scratch;
     std::vector<Vec2> out;
-    std::vector<Box2> placed;
+    LayOutBubbles(bubbles, keepClear, area, scratch, out);
+    return out;
+}
+
+void LayOutBubbles(const std::vector<BubbleWish>& bubbles, const std::vector<Box2>& keepClear,
+                   const Box2& area, BubbleScratch& scratch, std::vector<Vec2>& out) {
+    out.clear();
+    std::vector<Box2>& placed = scratch.placed;
+    placed.clear();
     auto boxAt = [](Vec2 c, float r) { return Box2{c - Vec2{r, r}, c + Vec2{r, r}}; };
     for (const BubbleWish& b : bubbles) {
         const float r = b.reach;
@@ -42,13 +52,14 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
         };
         const Vec2 face = b.face.centre();
         const float gap = 0.1f * r;
-        std::vector<Vec2> bases = {
+        const std::array<Vec2, 4> bases = {
             b.wish,
-            {b.face.max.x + gap + r, b.wish.y},
-            {b.face.min.x - gap - r, b.wish.y},
-            {face.x, b.face.max.y + gap + r},
+            Vec2{b.face.max.x + gap + r, b.wish.y},
+            Vec2{b.face.min.x - gap - r, b.wish.y},
+            Vec2{face.x, b.face.max.y + gap + r},
         };
-        std::vector<Vec2> spots = bases;
+        std::vector<Vec2>& spots = scratch.spots;
+        spots.assign(bases.begin(), bases.end());
         // Steps of a quarter of the bubble at rest, out to five bubbles at their largest.
         const float step = 0.25f * (b.rest > 0 ? b.rest : r);
         const int steps = int(std::ceil(10 * r / std::max(step, 1e-4f)));
@@ -103,12 +114,13 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
         // away and back as the other's character moved).
         placed.push_back(boxAt(best, std::min(cleared, b.rest > 0 ? b.rest : r)));
     }
-    return out;
 }
 
 void EnamyChoseManager::LateUpdate() {
-    std::vector<ChooseEnamy*> markers;
-    std::vector<BubbleWish> wishes;
+    std::vector<ChooseEnamy*>& markers = markers_;
+    std::vector<BubbleWish>& wishes = wishes_;
+    markers.clear();
+    wishes.clear();
     std::optional<WorldView> view;
     for (auto& entry : lisUiChoose) {
         if (!entry || !entry->activeInHierarchy()) continue;
@@ -128,10 +140,11 @@ void EnamyChoseManager::LateUpdate() {
     }
     if (markers.empty()) return;
     // Every face on the stage and every emotion icon on show stays clear of the bubbles.
-    std::vector<Box2> keepClear;
-    for (Animator* an : engine().FindObjectsOfType<Animator>())
+    std::vector<Box2>& keepClear = keepClear_;
+    keepClear.clear();
+    for (Animator* an : engine().ObjectsOfType<Animator>())
         if (FigureShape f; FigureOf(*an, &f)) keepClear.push_back(f.face());
-    for (Icon* icon : engine().FindObjectsOfType<Icon>()) {
+    for (Icon* icon : engine().ObjectsOfType<Icon>()) {
         if (!icon->gameObject().activeInHierarchy() || icon->parked()) continue;
         Transform* kinds = icon->transform().GetChild(0);
         if (!kinds) continue;
@@ -143,8 +156,8 @@ void EnamyChoseManager::LateUpdate() {
                 keepClear.push_back(b);
             }
     }
-    std::vector<Vec2> at = LayOutBubbles(wishes, keepClear, ChooseEnamy::BubbleArea(*view));
-    for (size_t i = 0; i < markers.size(); ++i) markers[i]->PlaceBubble(at[i]);
+    LayOutBubbles(wishes, keepClear, ChooseEnamy::BubbleArea(*view), scratch_, placedAt_);
+    for (size_t i = 0; i < markers.size(); ++i) markers[i]->PlaceBubble(placedAt_[i]);
 }
 
 void EnamyChoseManager::CheckChoose(ChooseEnamy& selected) {

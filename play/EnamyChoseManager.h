@@ -31,6 +31,15 @@ struct BubbleWish {
 std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
                                 const std::vector<Box2>& keepClear, const Box2& area);
 
+/// The lists a layout works in, kept between layouts so that one every frame allocates nothing.
+struct BubbleScratch {
+    std::vector<Vec2> spots;
+    std::vector<Box2> placed;
+};
+/// LayOutBubbles into `out` (cleared first), working in `scratch`.
+void LayOutBubbles(const std::vector<BubbleWish>& bubbles, const std::vector<Box2>& keepClear,
+                   const Box2& area, BubbleScratch& scratch, std::vector<Vec2>& out);
+
 class EnamyChoseManager : public Component {
   public:
     /// The scene's registry, set when it is created.
@@ -54,6 +63,14 @@ class EnamyChoseManager : public Component {
     void HideDierhImage();
     /// Introduces the markers and starts the hourglass.
     Routine OndelayEndStory();
+
+  private:
+    // The layout's lists, kept from frame to frame.
+    std::vector<ChooseEnamy*> markers_;
+    std::vector<BubbleWish> wishes_;
+    std::vector<Box2> keepClear_;
+    std::vector<Vec2> placedAt_;
+    BubbleScratch scratch_;
 };
 
 }  // namespace pelmora

@@ -30,6 +30,8 @@ void ReplayDirector::OnSceneUnloaded() {
     next_.fixedCarry = engine_.fixedCarry();
     next_.appState = LevelScripts().SaveAppState();
     next_.prefs = engine_.prefs().Entries();
+    // Room for the frames of a long level up front, so recording them does not allocate.
+    next_.frames.reserve(kFramesReserved);
     recording_ = true;
 }
 

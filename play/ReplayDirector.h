@@ -83,6 +83,7 @@ class ReplayDirector : public EngineSystem {
     float speed = 0.5f;  ///< shown game seconds per real second from the Play press on
 
   private:
+    static constexpr size_t kFramesReserved = 60 * 120;  // two minutes at 60 frames a second
     void ApplyInputsDue();
 
     Engine& engine_;

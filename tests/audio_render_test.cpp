@@ -85,8 +85,18 @@ TEST(Audio, HiddenSourceStopsAndHistoryStaysBounded) {
     auto engine = MakeEngine(kSpeakers);
     auto* audio = AudioOf(*engine);
     auto* music = engine->Find("Music")->GetComponent<AudioSource>();
-    for (size_t i = 0; i < AudioSystem::kHistoryLimit + 40; ++i) music->PlayOneShot("hit");
+    const size_t plays = AudioSystem::kHistoryLimit + 40;
+    for (size_t i = 0; i < plays; ++i) music->PlayOneShot("hit" + std::to_string(i));
     EXPECT_EQ(audio->History().size(), AudioSystem::kHistoryLimit);
+    // The newest entries are kept, oldest first, each with its own clip and source.
+    size_t expected = plays - AudioSystem::kHistoryLimit;
+    for (const AudioEvent& e : audio->History()) {
+        EXPECT_EQ(e.clip, "hit" + std::to_string(expected++));
+        EXPECT_EQ(e.object, "Music");
+    }
+    EXPECT_EQ(audio->History().back().clip, "hit" + std::to_string(plays - 1));
+    EXPECT_EQ(audio->PlayCount("hit40"), 1);
+    EXPECT_EQ(audio->PlayCount("hit39"), 0);
     EXPECT_FALSE(music->isPlaying());  // one-shots leave the source's own clip alone
     music->Play();
     engine->Find("Music")->SetActive(false);
