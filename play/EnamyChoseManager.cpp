@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/animator.h"
@@ -70,13 +71,18 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
                 spots.push_back(base + Vec2{away * d, -d});
             }
         // Clear of everything at its largest pulse if it can be, else at its rest size.
-        auto coverAt = [&](Vec2 c, float clear) {
+        // The area covered, counted only until it passes `bound` (a spot covering more than
+        // the best so far loses whatever the rest adds; areas only ever add up).
+        auto coverAt = [&](Vec2 c, float clear, float bound) {
             Box2 box = boxAt(c, clear);
             float cover = 0;
-            for (const Box2& p : placed) cover += p.Intersect(box).area();
-            for (const Box2& k : keepClear) cover += k.Intersect(box).area();
+            for (const Box2& p : placed)
+                if ((cover += p.Intersect(box).area()) > bound) return cover;
+            for (const Box2& k : keepClear)
+                if ((cover += k.Intersect(box).area()) > bound) return cover;
             return cover;
         };
+        constexpr float kNoBound = std::numeric_limits<float>::infinity();
         Vec2 best = clamp(b.wish);
         float bestCover = -1, cleared = r;
         for (float clear : {r, b.rest > 0 ? b.rest : r}) {
@@ -84,9 +90,9 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
             float bestPulse = -1;
             for (Vec2 spot : spots) {
                 Vec2 c = clamp(spot);
-                float cover = coverAt(c, clear);
+                float cover = coverAt(c, clear, bestCover < 0 ? kNoBound : bestCover);
                 // Clear at rest only: of those spots, the one the pulse covers least.
-                float pulse = clear < r && cover <= 0 ? coverAt(c, r) : 0;
+                float pulse = clear < r && cover <= 0 ? coverAt(c, r, kNoBound) : 0;
                 if (bestCover < 0 || cover < bestCover || (cover <= 0 && pulse < bestPulse)) {
                     best = c;
                     bestCover = cover;
