@@ -112,6 +112,35 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
     return out;
 }
 
+namespace {
+
+bool Same(Vec2 a, Vec2 b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+bool Same(const Box2& a, const Box2& b) {
+    return Same(a.min, b.min) && Same(a.max, b.max);
+}
+
+}  // namespace
+
+bool EnamyChoseManager::SameLayout(const std::vector<BubbleWish>& wishes,
+                                   const std::vector<Box2>& keepClear, const Box2& area) const {
+    const LaidOut& l = laidOut_;
+    if (l.at.size() != wishes.size() || l.wishes.size() != wishes.size() ||
+        l.keepClear.size() != keepClear.size() || !Same(l.area, area))
+        return false;
+    for (size_t i = 0; i < wishes.size(); ++i) {
+        const BubbleWish &a = l.wishes[i], &b = wishes[i];
+        if (!Same(a.face, b.face) || !Same(a.wish, b.wish) || a.reach != b.reach ||
+            a.rest != b.rest)
+            return false;
+    }
+    for (size_t i = 0; i < keepClear.size(); ++i)
+        if (!Same(l.keepClear[i], keepClear[i])) return false;
+    return true;
+}
+
 void EnamyChoseManager::LateUpdate() {
     std::vector<ChooseEnamy*> markers;
     std::vector<BubbleWish> wishes;
@@ -149,8 +178,13 @@ void EnamyChoseManager::LateUpdate() {
                 keepClear.push_back(b);
             }
     }
-    std::vector<Vec2> at = LayOutBubbles(wishes, keepClear, ChooseEnamy::BubbleArea(*view));
-    for (size_t i = 0; i < markers.size(); ++i) markers[i]->PlaceBubble(at[i]);
+    // The layout depends on nothing else: while the stage holds still it stays where it is.
+    const Box2 area = ChooseEnamy::BubbleArea(*view);
+    if (!SameLayout(wishes, keepClear, area)) {
+        laidOut_ = LaidOut{std::move(wishes), std::move(keepClear), area, {}};
+        laidOut_.at = LayOutBubbles(laidOut_.wishes, laidOut_.keepClear, area);
+    }
+    for (size_t i = 0; i < markers.size(); ++i) markers[i]->PlaceBubble(laidOut_.at[i]);
 }
 
 void EnamyChoseManager::CheckChoose(ChooseEnamy& selected) {

@@ -54,6 +54,18 @@ class EnamyChoseManager : public Component {
     void HideDierhImage();
     /// Introduces the markers and starts the hourglass.
     Routine OndelayEndStory();
+
+  private:
+    // The last layout and what it was made from.
+    struct LaidOut {
+        std::vector<BubbleWish> wishes;
+        std::vector<Box2> keepClear;
+        Box2 area;
+        std::vector<Vec2> at;
+    };
+    bool SameLayout(const std::vector<BubbleWish>& wishes, const std::vector<Box2>& keepClear,
+                    const Box2& area) const;
+    LaidOut laidOut_;
 };
 
 }  // namespace pelmora
