@@ -226,11 +226,17 @@ std::vector<ScreenFigure> FiguresOnScreen(Engine& engine) {
     return out;
 }
 
-ViewCheck::ViewCheck(Engine& engine, std::string scene)
-    : engine_(engine), scene_(std::move(scene)), pictures_(std::make_unique<PictureSet>()) {
+std::shared_ptr<const PictureSet> ViewCheckPictures(Content& content) {
+    auto pictures = std::make_shared<PictureSet>();
     std::vector<std::string> errors;  // the content check reports faulty pictures
-    pictures_->Load(engine_.content(), &errors);
+    pictures->Load(content, &errors);
+    return pictures;
 }
+
+ViewCheck::ViewCheck(Engine& engine, std::string scene, std::shared_ptr<const PictureSet> pictures)
+    : engine_(engine),
+      scene_(std::move(scene)),
+      pictures_(pictures ? std::move(pictures) : ViewCheckPictures(engine.content())) {}
 
 ViewCheck::~ViewCheck() = default;
 
