@@ -86,8 +86,9 @@ void AudioSystem::OnLateFrame(float) {
     float dt = engine_.time().unscaledDeltaTime;
     // A source that ends may run a handler that adds sources: walk a copy.
     std::vector<AudioSource*> list = sources_;
+    // Only a playing source moves on (and looks up its clip's length).
     for (AudioSource* s : list)
-        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end() && s->isPlaying())
             s->Advance(dt, ClipLength(s->clip));
 }
 

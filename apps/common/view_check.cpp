@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/animator.h"
 #include "platform/physics2d.h"
@@ -42,7 +43,19 @@ bool Under(const GameObject& o, const GameObject* root) {
     return false;
 }
 
-std::vector<Figure> Figures(Engine& engine, const WorldView& view, const PictureSet& pictures) {
+// The drawing of each sprite name, remembered: the pictures never change during a run, and the
+// lookup (exact names, then the longest prefix) runs for every sprite on every frame.
+struct Drawings {
+    const PictureSet& pictures;
+    std::unordered_map<std::string, std::string>& known;
+    const std::string& Of(const std::string& sprite) {
+        auto it = known.find(sprite);
+        if (it == known.end()) it = known.emplace(sprite, pictures.DrawingOf(sprite)).first;
+        return it->second;
+    }
+};
+
+std::vector<Figure> Figures(Engine& engine, const WorldView& view, Drawings pictures) {
     std::vector<Figure> out;
     for (Animator* an : engine.FindObjectsOfType<Animator>()) {
         Figure f;
@@ -61,7 +74,7 @@ std::vector<Figure> Figures(Engine& engine, const WorldView& view, const Picture
         if (!sr->isActiveAndEnabled()) continue;
         GameObject* owner = RagdollOwner(*sr);
         if (!owner) continue;
-        const std::string drawing = pictures.DrawingOf(sr->sprite);
+        const std::string& drawing = pictures.Of(sr->sprite);
         if (drawing.rfind("figure-", 0) != 0) continue;
         auto it = std::find_if(fallen.begin(), fallen.end(),
                                [&](const Figure& f) { return f.root == owner; });
@@ -221,7 +234,8 @@ std::vector<ScreenFigure> FiguresOnScreen(Engine& engine) {
     std::vector<std::string> errors;  // the content check reports faulty pictures
     pictures.Load(engine.content(), &errors);
     std::vector<ScreenFigure> out;
-    for (const Figure& f : Figures(engine, WorldView::Of(engine), pictures))
+    std::unordered_map<std::string, std::string> known;
+    for (const Figure& f : Figures(engine, WorldView::Of(engine), {pictures, known}))
         out.push_back({f.root->name(), f.body});
     return out;
 }
@@ -252,7 +266,7 @@ void ViewCheck::Fail(int frame, const std::string& object, const std::string& ru
 
 void ViewCheck::Opening(int frame) {
     WorldView view = WorldView::Of(engine_);
-    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
+    std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
     std::vector<Prop> props = Props(engine_, view, figures);
     std::vector<ChooseEnamy*> markers = Markers();
     for (const Shown& s : ShownIcons(engine_, view)) {
@@ -275,7 +289,7 @@ void ViewCheck::Opening(int frame) {
 void ViewCheck::ChoiceOpen(int frame) {
     WorldView view = WorldView::Of(engine_);
     const Box2 inside = view.ScreenBox().Inflated(-kMarginDp * DpPixels(view.screen));
-    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
+    std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
     std::vector<ChooseEnamy*> markers = Markers();
     std::vector<Box2> boxes;
     for (ChooseEnamy* m : markers) {
@@ -311,7 +325,7 @@ void ViewCheck::ChoiceOpen(int frame) {
 
 void ViewCheck::FirstDeath(int frame, GameObject& dying) {
     WorldView view = WorldView::Of(engine_);
-    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
+    std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
     const Figure* f = nullptr;
     for (const Figure& g : figures)
         if (Under(*g.root, &dying) || Under(dying, g.root)) f = &g;
@@ -375,7 +389,7 @@ std::vector<FloorCollider> FloorColliders(Engine& engine) {
 void ViewCheck::Floors(int frame) {
     static const std::string kRule = "[feet-on-floor]";
     WorldView view = WorldView::Of(engine_);
-    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
+    std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
     // Built for the first figure that needs it: most frames of a level have every figure
     // either already reported or still falling.
     std::optional<std::vector<FloorCollider>> colliders;

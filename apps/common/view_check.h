@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine.h"
@@ -80,6 +81,7 @@ class ViewCheck {
     Engine& engine_;
     std::string scene_;
     std::shared_ptr<const PictureSet> pictures_;  // tells the ragdoll parts by their drawing
+    std::unordered_map<std::string, std::string> drawings_;  // sprite name -> its drawing
     std::vector<std::string> failures_;
     std::set<std::string> reported_;  // (object, rule) pairs already failed
 };
