@@ -573,6 +573,13 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    // The answer is kept until the scene's shape changes (a tag change counts), like the
+    // lookups by type: the main camera is asked for every frame.
+    const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
+    auto kept = std::find_if(foundWithTag_.begin(), foundWithTag_.end(),
+                             [&](const FoundWithTag& f) { return f.tag == tag; });
+    if (kept != foundWithTag_.end() && kept->shape == shape) return kept->found;
+    if (kept == foundWithTag_.end()) kept = foundWithTag_.insert(kept, {std::string(tag), {}, {}});
     std::vector<GameObject*> out;
     std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
     while (!stack.empty()) {
@@ -584,6 +591,8 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             stack.push_back(&(*it)->gameObject());
     }
+    kept->found = out;
+    kept->shape = shape;
     return out;
 }
 

@@ -268,6 +268,12 @@ class Engine {
     };
     FoundOfType& KeptFound(const std::type_info& type, bool includeInactive) const;
     mutable std::vector<FoundOfType> foundOfType_;
+    struct FoundWithTag {
+        std::string tag;
+        uint64_t shape = UINT64_MAX;
+        std::vector<GameObject*> found;
+    };
+    mutable std::vector<FoundWithTag> foundWithTag_;
 
     void RunStarts();
     void ResumeRoutines();
