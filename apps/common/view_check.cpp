@@ -266,18 +266,23 @@ void ViewCheck::Fail(int frame, const std::string& object, const std::string& ru
 
 void ViewCheck::Opening(int frame) {
     WorldView view = WorldView::Of(engine_);
+    std::vector<Shown> shown = ShownIcons(engine_, view);
+    if (shown.empty()) return;  // every rule here is about an icon or bubble on show
     std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
     std::vector<Prop> props = Props(engine_, view, figures);
     std::vector<ChooseEnamy*> markers = Markers();
-    for (const Shown& s : ShownIcons(engine_, view)) {
+    // The markers' pictures, measured once for all the icons on show.
+    std::vector<Box2> markerBoxes;
+    for (ChooseEnamy* m : markers) markerBoxes.push_back(MarkerPictures(engine_, *m));
+    for (const Shown& s : shown) {
         const char* what = s.bubble ? "speech bubble" : "emotion icon";
         if (!view.ScreenBox().Holds(s.box))
             Fail(frame, s.name, std::string(what) + " on show outside the view [icon-in-view]");
         if (s.bubble) continue;  // drawn with the UI, above the stage and the markers
-        for (ChooseEnamy* m : markers)
-            if (MarkerPictures(engine_, *m).Overlaps(s.box))
+        for (size_t i = 0; i < markers.size(); ++i)
+            if (markerBoxes[i].Overlaps(s.box))
                 Fail(frame, s.name,
-                     std::string(what) + " covered by the marker of '" + NameOf(*m) +
+                     std::string(what) + " covered by the marker of '" + NameOf(*markers[i]) +
                          "' [icon-uncovered]");
         for (const Prop& p : props)
             if (Above(p, s.order, s.z) && p.box.Overlaps(s.box))
