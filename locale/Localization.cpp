@@ -1,13 +1,45 @@
 #include "locale/Localization.h"
 
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
 #include "platform/prefs.h"
 
 namespace pelmora {
 
+namespace {
+
+// The string table checked once per process: every engine (the level report makes hundreds)
+// starts from a copy of the checked package while the file holds the same bytes.
+std::optional<LocalizationPackage> LoadShared(const std::string& path, std::string* error) {
+    struct Entry {
+        std::string bytes;
+        LocalizationPackage package;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Entry> cache;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    std::lock_guard lock(mutex);
+    auto it = cache.find(path);
+    if (in && it != cache.end() && it->second.bytes == bytes.view()) return it->second.package;
+    auto package = LocalizationPackage::Load(path, error);
+    if (package && in)
+        cache.insert_or_assign(path, Entry{std::move(bytes).str(), *package});
+    else
+        cache.erase(path);
+    return package;
+}
+
+}  // namespace
+
 Localization::Localization(Engine& engine) : engine_(engine) {
     pseudo_ = engine.settings().GetString("language") == "pseudo";
     std::string error;
-    package_ = LocalizationPackage::Load(engine.content().Path(kStringsFile), &error);
+    package_ = LoadShared(engine.content().Path(kStringsFile), &error);
     if (!package_) {
         engine.log().Error("Localization: " + error);
         return;

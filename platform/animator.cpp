@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "platform/json_numbers.h"
 #include "platform/platform_components.h"
@@ -763,9 +765,27 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(std::strin
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
     std::string file = "animators/" + std::string(name) + ".json";
     std::shared_ptr<const AnimatorController> c;
-    if (auto doc = engine_.content().Json(file, error))
-        c = ParseAnimatorController(*doc, file, error);
+    if (auto doc = engine_.content().Json(file, error)) c = SharedController(doc, file, error);
     if (c) cache_.emplace(std::string(name), c);
+    return c;
+}
+
+std::shared_ptr<const AnimatorController> AnimationSystem::SharedController(
+    const std::shared_ptr<const nlohmann::json>& doc, const std::string& file, std::string* error) {
+    // Engines sharing one parse of the content (the level report's runs) share its
+    // controllers too: a controller is made from its document alone, and the document never
+    // changes once parsed, so it is kept alive beside the controller made from it.
+    struct Parsed {
+        std::shared_ptr<const nlohmann::json> doc;
+        std::shared_ptr<const AnimatorController> controller;
+    };
+    static std::mutex mutex;
+    static std::map<std::pair<const nlohmann::json*, std::string>, Parsed> parsed;
+    std::lock_guard lock(mutex);
+    auto key = std::make_pair(doc.get(), file);
+    if (auto it = parsed.find(key); it != parsed.end()) return it->second.controller;
+    auto c = ParseAnimatorController(*doc, file, error);
+    if (c) parsed.emplace(key, Parsed{doc, c});
     return c;
 }
 

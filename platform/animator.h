@@ -301,6 +301,9 @@ class AnimationSystem : public EngineSystem {
     void Register(Animator& animator) { animators_.push_back(Ref<Animator>(&animator)); }
 
   private:
+    static std::shared_ptr<const AnimatorController> SharedController(
+        const std::shared_ptr<const nlohmann::json>& doc, const std::string& file,
+        std::string* error);
     Engine& engine_;
     std::vector<Ref<Animator>> animators_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache_;

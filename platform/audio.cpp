@@ -103,10 +103,11 @@ void AudioSystem::OnLateFrame(float) {
     if (globalPause_) return;
     float dt = engine_.time().unscaledDeltaTime;
     // A source that ends may run a handler that adds or removes sources: walk a copy.
+    // Only a playing source moves on (and looks up its clip's length).
     auto list = sourcesWalked_.Borrow();
     list->assign(sources_.begin(), sources_.end());
     for (AudioSource* s : *list)
-        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end() && s->isPlaying())
             s->Advance(dt, ClipLength(s->clip));
 }
 

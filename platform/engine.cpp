@@ -590,14 +590,26 @@ Engine::FoundOfType& Engine::KeptFound(const std::type_info& type, bool includeI
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    auto all = FindGameObjectsWithTag(tag);
+    const std::vector<GameObject*>& all = KeptWithTag(tag);
     return all.empty() ? nullptr : all.front();
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    FindFirstWithTag(tag, &out, nullptr);
-    return out;
+    return KeptWithTag(tag);
+}
+
+const std::vector<GameObject*>& Engine::KeptWithTag(std::string_view tag) const {
+    // The answer is kept until the scene's shape changes (a tag change counts), like the
+    // lookups by type: the main camera is asked for every frame.
+    const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
+    auto kept = std::find_if(foundWithTag_.begin(), foundWithTag_.end(),
+                             [&](const FoundWithTag& f) { return f.tag == tag; });
+    if (kept != foundWithTag_.end() && kept->shape == shape) return kept->found;
+    if (kept == foundWithTag_.end()) kept = foundWithTag_.insert(kept, {std::string(tag), {}, {}});
+    kept->found.clear();
+    FindFirstWithTag(tag, &kept->found, nullptr);
+    kept->shape = shape;
+    return kept->found;
 }
 
 GameObject* Engine::FindFirstWithTag(std::string_view tag, bool (*accept)(GameObject&)) const {

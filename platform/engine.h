@@ -329,6 +329,14 @@ class Engine {
     ScratchList<GameObject*> destroyOrderScratch_;  // a destroyed tree, top-down
     ScratchList<std::unique_ptr<GameObject>> doomedScratch_;  // objects being freed
     mutable std::vector<FoundOfType> foundOfType_;
+    struct FoundWithTag {
+        std::string tag;
+        uint64_t shape = UINT64_MAX;
+        std::vector<GameObject*> found;
+    };
+    mutable std::vector<FoundWithTag> foundWithTag_;
+    // The live objects tagged `tag`, kept until the scene changes shape.
+    const std::vector<GameObject*>& KeptWithTag(std::string_view tag) const;
 
     void RunStarts();
     void ResumeRoutines();

@@ -280,7 +280,11 @@ class GameObject {
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag) {
+        if (tag == tag_) return;
+        detail::SceneShapeChanged();  // the tag lookups keep their answers while it stands
+        tag_ = std::move(tag);
+    }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     /// Path of names from the scene root, "Boy/Model/Body".
     std::string path() const;

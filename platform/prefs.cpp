@@ -88,6 +88,12 @@ const char* SyncMode(const std::string& path) {
     return InThrowawayFolder(path) ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=FULL";
 }
 
+// A rollback journal on disk for a real data folder (a crash mid-commit rolls back on the
+// next open); a throwaway folder never outlives the run, so its journal stays in memory.
+const char* JournalMode(const std::string& path) {
+    return InThrowawayFolder(path) ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=DELETE";
+}
+
 void SyncFolderOf(const std::string& path) {
     if (InThrowawayFolder(path)) return;
     std::string folder = std::filesystem::path(path).parent_path().string();
@@ -290,8 +296,7 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path, bool* 
         *damaged = IsDamage(db);
         return nullptr;
     };
-    if (!Exec(db, "PRAGMA journal_mode=DELETE", path, error) ||
-        !Exec(db, SyncMode(path), path, error))
+    if (!Exec(db, JournalMode(path), path, error) || !Exec(db, SyncMode(path), path, error))
         return failed();
 
     // quick_check walks every page of the tree: damage that a plain read of the table might
@@ -551,6 +556,7 @@ bool PrefsStore::KeepGoodCopy(std::string* error) {
     int rc =
         sqlite3_open_v2(temp.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
+        sqlite3_exec(copy, JournalMode(temp), nullptr, nullptr, nullptr);
         sqlite3_exec(copy, SyncMode(temp), nullptr, nullptr, nullptr);
         if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main")) {
             rc = sqlite3_backup_step(backup, -1);

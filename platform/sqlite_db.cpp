@@ -28,9 +28,12 @@ std::unique_ptr<SqliteDb> SqliteDb::Open(const std::string& path, std::string* e
     }
     sqlite3_busy_timeout(db->db_, 2000);
     // Reading the schema proves the file is a database before anyone relies on it.
-    // A throwaway data folder needs no sync; a real one syncs every commit.
-    std::string sync = InThrowawayFolder(path) ? "OFF" : "FULL";
-    if (!db->Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=" + sync +
+    // A throwaway data folder needs no sync and no journal file; a real one syncs every
+    // commit behind a journal on disk.
+    const bool throwaway = InThrowawayFolder(path);
+    std::string sync = throwaway ? "OFF" : "FULL";
+    std::string journal = throwaway ? "MEMORY" : "DELETE";
+    if (!db->Exec("PRAGMA journal_mode=" + journal + "; PRAGMA synchronous=" + sync +
                       "; SELECT count(*) FROM sqlite_master;",
                   error))
         return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/animator.h"
@@ -81,13 +82,18 @@ void LayOutBubbles(const std::vector<BubbleWish>& bubbles, const std::vector<Box
                 spots.push_back(base + Vec2{away * d, -d});
             }
         // Clear of everything at its largest pulse if it can be, else at its rest size.
-        auto coverAt = [&](Vec2 c, float clear) {
+        // The area covered, counted only until it passes `bound` (a spot covering more than
+        // the best so far loses whatever the rest adds; areas only ever add up).
+        auto coverAt = [&](Vec2 c, float clear, float bound) {
             Box2 box = boxAt(c, clear);
             float cover = 0;
-            for (const Box2& p : placed) cover += p.Intersect(box).area();
-            for (const Box2& k : keepClear) cover += k.Intersect(box).area();
+            for (const Box2& p : placed)
+                if ((cover += p.Intersect(box).area()) > bound) return cover;
+            for (const Box2& k : keepClear)
+                if ((cover += k.Intersect(box).area()) > bound) return cover;
             return cover;
         };
+        constexpr float kNoBound = std::numeric_limits<float>::infinity();
         Vec2 best = clamp(b.wish);
         float bestCover = -1, cleared = r;
         for (float clear : {r, b.rest > 0 ? b.rest : r}) {
@@ -95,9 +101,9 @@ void LayOutBubbles(const std::vector<BubbleWish>& bubbles, const std::vector<Box
             float bestPulse = -1;
             for (Vec2 spot : spots) {
                 Vec2 c = clamp(spot);
-                float cover = coverAt(c, clear);
+                float cover = coverAt(c, clear, bestCover < 0 ? kNoBound : bestCover);
                 // Clear at rest only: of those spots, the one the pulse covers least.
-                float pulse = clear < r && cover <= 0 ? coverAt(c, r) : 0;
+                float pulse = clear < r && cover <= 0 ? coverAt(c, r, kNoBound) : 0;
                 if (bestCover < 0 || cover < bestCover || (cover <= 0 && pulse < bestPulse)) {
                     best = c;
                     bestCover = cover;
@@ -114,6 +120,35 @@ void LayOutBubbles(const std::vector<BubbleWish>& bubbles, const std::vector<Box
         // away and back as the other's character moved).
         placed.push_back(boxAt(best, std::min(cleared, b.rest > 0 ? b.rest : r)));
     }
+}
+
+namespace {
+
+bool Same(Vec2 a, Vec2 b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+bool Same(const Box2& a, const Box2& b) {
+    return Same(a.min, b.min) && Same(a.max, b.max);
+}
+
+}  // namespace
+
+bool EnamyChoseManager::SameLayout(const std::vector<BubbleWish>& wishes,
+                                   const std::vector<Box2>& keepClear, const Box2& area) const {
+    const LaidOut& l = laidOut_;
+    if (l.at.size() != wishes.size() || l.wishes.size() != wishes.size() ||
+        l.keepClear.size() != keepClear.size() || !Same(l.area, area))
+        return false;
+    for (size_t i = 0; i < wishes.size(); ++i) {
+        const BubbleWish &a = l.wishes[i], &b = wishes[i];
+        if (!Same(a.face, b.face) || !Same(a.wish, b.wish) || a.reach != b.reach ||
+            a.rest != b.rest)
+            return false;
+    }
+    for (size_t i = 0; i < keepClear.size(); ++i)
+        if (!Same(l.keepClear[i], keepClear[i])) return false;
+    return true;
 }
 
 void EnamyChoseManager::LateUpdate() {
@@ -156,8 +191,15 @@ void EnamyChoseManager::LateUpdate() {
                 keepClear.push_back(b);
             }
     }
-    LayOutBubbles(wishes, keepClear, ChooseEnamy::BubbleArea(*view), scratch_, placedAt_);
-    for (size_t i = 0; i < markers.size(); ++i) markers[i]->PlaceBubble(placedAt_[i]);
+    // The layout depends on nothing else: while the stage holds still it stays where it is.
+    const Box2 area = ChooseEnamy::BubbleArea(*view);
+    if (!SameLayout(wishes, keepClear, area)) {
+        laidOut_.wishes = wishes;
+        laidOut_.keepClear = keepClear;
+        laidOut_.area = area;
+        LayOutBubbles(laidOut_.wishes, laidOut_.keepClear, area, scratch_, laidOut_.at);
+    }
+    for (size_t i = 0; i < markers.size(); ++i) markers[i]->PlaceBubble(laidOut_.at[i]);
 }
 
 void EnamyChoseManager::CheckChoose(ChooseEnamy& selected) {

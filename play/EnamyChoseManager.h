@@ -69,8 +69,17 @@ class EnamyChoseManager : public Component {
     std::vector<ChooseEnamy*> markers_;
     std::vector<BubbleWish> wishes_;
     std::vector<Box2> keepClear_;
-    std::vector<Vec2> placedAt_;
     BubbleScratch scratch_;
+    // The last layout and what it was made from.
+    struct LaidOut {
+        std::vector<BubbleWish> wishes;
+        std::vector<Box2> keepClear;
+        Box2 area;
+        std::vector<Vec2> at;
+    };
+    bool SameLayout(const std::vector<BubbleWish>& wishes, const std::vector<Box2>& keepClear,
+                    const Box2& area) const;
+    LaidOut laidOut_;
 };
 
 }  // namespace pelmora

@@ -429,5 +429,41 @@ TEST_F(SimSaveTest, AFullDiskIsAFailedSessionNotALostOne) {
     EXPECT_EQ(Keys(), saved);
 }
 
+// The syncs a command made, counted by strace; -1 when strace could not run it.
+int SyncCalls(const std::string& env, const std::string& args, const std::string& dir) {
+    const std::string counts = dir + "/syncs.txt";
+    SimResult r =
+        RunSim(args, env + " strace -f -qq -c -o '" + counts + "' -e trace=fsync,fdatasync ");
+    if (r.status != 0) return -1;
+    std::ifstream in(counts);
+    int calls = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        double percent, seconds, usecs;
+        int n;
+        std::string name;
+        if (words >> percent >> seconds >> usecs >> n && line.find("total") == std::string::npos)
+            calls += n;
+    }
+    return calls;
+}
+
+// A real data folder keeps every sync of its saves; the temporary folder of a run without one
+// makes none and is gone once the run ends.
+TEST_F(SimSaveTest, OnlyTheRunsOwnTemporaryFolderSkipsSyncsAndItIsRemovedAtExit) {
+    if (std::system("command -v strace >/dev/null 2>&1") != 0 ||
+        std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    const std::string tmp = dir_ + "/tmp", data = dir_ + "/data";
+    fs::create_directories(tmp);
+    const std::string run = "run StoryLv1 --seconds 2 --set COIN=7";
+    EXPECT_GT(SyncCalls("", run + " --data-dir '" + data + "'", dir_), 0);
+    EXPECT_EQ(SyncCalls("TMPDIR='" + tmp + "'", run, dir_), 0);
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the temporary data folder was left behind";
+    SimResult levels = RunSim("levels --mode story --level 1", "TMPDIR='" + tmp + "' ");
+    EXPECT_EQ(levels.status, 0) << levels.out;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the level report left a data folder behind";
+}
+
 }  // namespace
 }  // namespace pelmora::testing

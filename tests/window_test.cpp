@@ -184,6 +184,21 @@ bool Green(uint32_t p) {
     return G(p) > R(p) + 40 && G(p) > B(p) + 40;
 }
 
+// A screenshot run without a data folder plays in a temporary one and removes it at exit.
+TEST_F(WindowTest, ARunWithoutADataFolderLeavesNoTemporaryFolderBehind) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path dir = fs::temp_directory_path() / ("pelmora-window-tmp-" + std::to_string(getpid()));
+    fs::create_directories(dir / "tmp");
+    std::string shot = (dir / "shot.bmp").string();
+    CommandResult r =
+        RunCommand(kXvfbRun + "env TMPDIR='" + (dir / "tmp").string() + "' '" + WindowBinary() +
+                   "' --mute --scene Sample --screenshot '" + shot + "' --after 0.1");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the temporary data folder was left behind";
+    fs::remove_all(dir);
+}
+
 TEST_F(WindowTest, MenuAndLevelScreenshotsShowTheirWidgetsAndDiffer) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     std::string log;

@@ -369,7 +369,7 @@ LevelResult PlayLevel(const LevelReportOptions& options, ModChose mode, int leve
     }
 
     Clock clock{*engine};
-    ViewCheck view(*engine, r.scene);
+    ViewCheck view(*engine, r.scene, options.pictures);
     int frame = 0;
     auto step = [&] {
         clock.Frame();
@@ -452,7 +452,7 @@ LevelResult PlayTutorial(const LevelReportOptions& options, double* gameSeconds)
     };
 
     Clock clock{*engine};
-    ViewCheck view(*engine, r.scene);
+    ViewCheck view(*engine, r.scene, options.pictures);
     int frame = 0;
     auto step = [&] {
         clock.Frame();
@@ -514,6 +514,7 @@ LevelReport RunLevelReport(const LevelReportOptions& given) {
     // Every run's engine shares this parse of the content.
     LevelReportOptions options = given;
     if (!options.app.content) options.app.content = &content;
+    if (!options.pictures && options.viewCheck) options.pictures = ViewCheckPictures(content);
     struct Timer {
         LevelReport& report;
         std::chrono::steady_clock::time_point started;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,6 +31,7 @@
 namespace pelmora {
 
 class Engine;
+class PictureSet;
 
 struct LevelReportOptions {
     AppOptions app;                  ///< content folder, seed, settings; dataDir empty: fresh
@@ -51,6 +53,8 @@ struct LevelReportOptions {
     /// by up to kJitterMetres along x and y and its mass scaled by up to kJitterMass; the
     /// level fails unless every run keeps the first death.
     int jitter = 0;
+    /// The pictures every run's view check reads; null: each run loads its own.
+    std::shared_ptr<const PictureSet> pictures;
 };
 
 /// Largest start-position jitter along each axis, units (1 mm).

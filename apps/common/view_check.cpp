@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/animator.h"
 #include "platform/physics2d.h"
@@ -41,7 +43,19 @@ bool Under(const GameObject& o, const GameObject* root) {
     return false;
 }
 
-std::vector<Figure> Figures(Engine& engine, const WorldView& view, const PictureSet& pictures) {
+// The drawing of each sprite name, remembered: the pictures never change during a run, and the
+// lookup (exact names, then the longest prefix) runs for every sprite on every frame.
+struct Drawings {
+    const PictureSet& pictures;
+    std::unordered_map<std::string, std::string>& known;
+    const std::string& Of(const std::string& sprite) {
+        auto it = known.find(sprite);
+        if (it == known.end()) it = known.emplace(sprite, pictures.DrawingOf(sprite)).first;
+        return it->second;
+    }
+};
+
+std::vector<Figure> Figures(Engine& engine, const WorldView& view, Drawings pictures) {
     std::vector<Figure> out;
     for (Animator* an : engine.FindObjectsOfType<Animator>()) {
         Figure f;
@@ -58,9 +72,10 @@ std::vector<Figure> Figures(Engine& engine, const WorldView& view, const Picture
     std::vector<Figure> fallen;
     for (SpriteRenderer* sr : engine.FindObjectsOfType<SpriteRenderer>()) {
         if (!sr->isActiveAndEnabled()) continue;
-        const std::string drawing = pictures.DrawingOf(sr->sprite);
-        GameObject* owner = drawing.rfind("figure-", 0) == 0 ? RagdollOwner(*sr) : nullptr;
+        GameObject* owner = RagdollOwner(*sr);
         if (!owner) continue;
+        const std::string& drawing = pictures.Of(sr->sprite);
+        if (drawing.rfind("figure-", 0) != 0) continue;
         auto it = std::find_if(fallen.begin(), fallen.end(),
                                [&](const Figure& f) { return f.root == owner; });
         if (it == fallen.end()) {
@@ -219,16 +234,23 @@ std::vector<ScreenFigure> FiguresOnScreen(Engine& engine) {
     std::vector<std::string> errors;  // the content check reports faulty pictures
     pictures.Load(engine.content(), &errors);
     std::vector<ScreenFigure> out;
-    for (const Figure& f : Figures(engine, WorldView::Of(engine), pictures))
+    std::unordered_map<std::string, std::string> known;
+    for (const Figure& f : Figures(engine, WorldView::Of(engine), {pictures, known}))
         out.push_back({f.root->name(), f.body});
     return out;
 }
 
-ViewCheck::ViewCheck(Engine& engine, std::string scene)
-    : engine_(engine), scene_(std::move(scene)), pictures_(std::make_unique<PictureSet>()) {
+std::shared_ptr<const PictureSet> ViewCheckPictures(Content& content) {
+    auto pictures = std::make_shared<PictureSet>();
     std::vector<std::string> errors;  // the content check reports faulty pictures
-    pictures_->Load(engine_.content(), &errors);
+    pictures->Load(content, &errors);
+    return pictures;
 }
+
+ViewCheck::ViewCheck(Engine& engine, std::string scene, std::shared_ptr<const PictureSet> pictures)
+    : engine_(engine),
+      scene_(std::move(scene)),
+      pictures_(pictures ? std::move(pictures) : ViewCheckPictures(engine.content())) {}
 
 ViewCheck::~ViewCheck() = default;
 
@@ -244,18 +266,23 @@ void ViewCheck::Fail(int frame, const std::string& object, const std::string& ru
 
 void ViewCheck::Opening(int frame) {
     WorldView view = WorldView::Of(engine_);
-    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
+    std::vector<Shown> shown = ShownIcons(engine_, view);
+    if (shown.empty()) return;  // every rule here is about an icon or bubble on show
+    std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
     std::vector<Prop> props = Props(engine_, view, figures);
     std::vector<ChooseEnamy*> markers = Markers();
-    for (const Shown& s : ShownIcons(engine_, view)) {
+    // The markers' pictures, measured once for all the icons on show.
+    std::vector<Box2> markerBoxes;
+    for (ChooseEnamy* m : markers) markerBoxes.push_back(MarkerPictures(engine_, *m));
+    for (const Shown& s : shown) {
         const char* what = s.bubble ? "speech bubble" : "emotion icon";
         if (!view.ScreenBox().Holds(s.box))
             Fail(frame, s.name, std::string(what) + " on show outside the view [icon-in-view]");
         if (s.bubble) continue;  // drawn with the UI, above the stage and the markers
-        for (ChooseEnamy* m : markers)
-            if (MarkerPictures(engine_, *m).Overlaps(s.box))
+        for (size_t i = 0; i < markers.size(); ++i)
+            if (markerBoxes[i].Overlaps(s.box))
                 Fail(frame, s.name,
-                     std::string(what) + " covered by the marker of '" + NameOf(*m) +
+                     std::string(what) + " covered by the marker of '" + NameOf(*markers[i]) +
                          "' [icon-uncovered]");
         for (const Prop& p : props)
             if (Above(p, s.order, s.z) && p.box.Overlaps(s.box))
@@ -267,7 +294,7 @@ void ViewCheck::Opening(int frame) {
 void ViewCheck::ChoiceOpen(int frame) {
     WorldView view = WorldView::Of(engine_);
     const Box2 inside = view.ScreenBox().Inflated(-kMarginDp * DpPixels(view.screen));
-    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
+    std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
     std::vector<ChooseEnamy*> markers = Markers();
     std::vector<Box2> boxes;
     for (ChooseEnamy* m : markers) {
@@ -303,7 +330,7 @@ void ViewCheck::ChoiceOpen(int frame) {
 
 void ViewCheck::FirstDeath(int frame, GameObject& dying) {
     WorldView view = WorldView::Of(engine_);
-    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
+    std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
     const Figure* f = nullptr;
     for (const Figure& g : figures)
         if (Under(*g.root, &dying) || Under(dying, g.root)) f = &g;
@@ -319,20 +346,61 @@ void ViewCheck::FirstDeath(int frame, GameObject& dying) {
                  "dying character hidden behind prop '" + p.name + "' [death-uncovered]");
 }
 
-void ViewCheck::Floors(int frame) {
-    WorldView view = WorldView::Of(engine_);
-    std::vector<Figure> figures = Figures(engine_, view, *pictures_);
-    // The ground and walls a character can stand on: static or kinematic, no character's.
-    std::vector<Collider2D*> colliders;
-    for (Collider2D* col : engine_.FindObjectsOfType<Collider2D>()) {
-        if (!col->isActiveAndEnabled() || col->isTrigger() || IsCharacter(col->gameObject()))
-            continue;
-        if (Rigidbody2D* body = col->attachedRigidbody();
-            body && body->bodyType() == RigidbodyType2D::Dynamic)
+namespace {
+
+// A floor candidate's outline in world units, worked out once per frame for every figure.
+struct FloorShape {
+    ColliderShape2D::Kind kind;
+    Vec2 centre;
+    float radius = 0;
+    std::vector<Vec2> points;  // world points of a polygon or an edge chain
+};
+
+struct FloorCollider {
+    Collider2D* collider;
+    GameObject* rides;  // the body the collider moves with, or its own object
+    std::vector<FloorShape> shapes;
+};
+
+// The ground and walls a character can stand on: static or kinematic, no character's.
+std::vector<FloorCollider> FloorColliders(Engine& engine) {
+    std::vector<FloorCollider> out;
+    for (Collider2D* col : engine.FindObjectsOfType<Collider2D>()) {
+        if (!col->isActiveAndEnabled() || col->isTrigger()) continue;
+        Rigidbody2D* body = col->attachedRigidbody();
+        if (body && body->bodyType() == RigidbodyType2D::Dynamic)
             continue;  // a thrown prop, a falling plank, a car on its wheels
-        colliders.push_back(col);
+        if (IsCharacter(col->gameObject())) continue;
+        FloorCollider floor{col, body ? &body->gameObject() : &col->gameObject(), {}};
+        const Transform& tr = col->transform();
+        for (const ColliderShape2D& s : col->Shapes()) {
+            FloorShape w{s.kind, {}, 0, {}};
+            if (s.kind == ColliderShape2D::Circle) {
+                w.centre = tr.TransformPoint(Vec3(s.center)).xy();
+                w.radius = s.radius * std::fabs(tr.lossyScale().x);
+            } else {
+                w.points.reserve(s.points.size());
+                for (Vec2 p : s.points) w.points.push_back(tr.TransformPoint(Vec3(p)).xy());
+            }
+            floor.shapes.push_back(std::move(w));
+        }
+        out.push_back(std::move(floor));
     }
+    return out;
+}
+
+}  // namespace
+
+void ViewCheck::Floors(int frame) {
+    static const std::string kRule = "[feet-on-floor]";
+    WorldView view = WorldView::Of(engine_);
+    std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
+    // Built for the first figure that needs it: most frames of a level have every figure
+    // either already reported or still falling.
+    std::optional<std::vector<FloorCollider>> colliders;
     for (const Figure& f : figures) {
+        // A figure reported once is never reported again, so it need not be measured.
+        if (reported_.count(f.root->name() + "\n" + kRule)) continue;
         float feet = 0, x = 0, hips = 0, tolerance = 0;
         if (f.ragdoll.empty()) {
             auto* an = f.root->GetComponentInChildren<Animator>();
@@ -376,27 +444,24 @@ void ViewCheck::Floors(int frame) {
             hips = f.world.max.y;
             tolerance = kRagdollTolerance;
         }
+        if (!colliders) colliders = FloorColliders(engine_);
         // The collider under the character: the highest top at the feet below the hips.
         float best = -1e9f;
-        std::string floor;
-        for (Collider2D* col : colliders) {
+        const GameObject* floor = nullptr;
+        for (const FloorCollider& c : *colliders) {
             // The vehicle or object the character rides in is no floor.
-            GameObject* rides = col->attachedRigidbody() ? &col->attachedRigidbody()->gameObject()
-                                                         : &col->gameObject();
-            if (Under(*f.root, rides) || Under(*f.root, &col->gameObject())) continue;
-            const Transform& tr = col->transform();
-            for (const ColliderShape2D& s : col->Shapes()) {
+            if (Under(*f.root, c.rides) || Under(*f.root, &c.collider->gameObject())) continue;
+            for (const FloorShape& s : c.shapes) {
                 float top = -1e9f;
                 if (s.kind == ColliderShape2D::Circle) {
-                    Vec2 c = tr.TransformPoint(Vec3(s.center)).xy();
-                    float rad = s.radius * std::fabs(tr.lossyScale().x), dx = x - c.x;
-                    if (std::fabs(dx) < rad) top = c.y + std::sqrt(rad * rad - dx * dx);
+                    float dx = x - s.centre.x;
+                    if (std::fabs(dx) < s.radius)
+                        top = s.centre.y + std::sqrt(s.radius * s.radius - dx * dx);
                 } else {
                     size_t n = s.points.size();
                     size_t edges = s.kind == ColliderShape2D::Edge ? n - 1 : n;
                     for (size_t i = 0; n >= 2 && i < edges; ++i) {
-                        Vec2 a = tr.TransformPoint(Vec3(s.points[i])).xy();
-                        Vec2 b = tr.TransformPoint(Vec3(s.points[(i + 1) % n])).xy();
+                        Vec2 a = s.points[i], b = s.points[(i + 1) % n];
                         if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x) || a.x == b.x)
                             continue;
                         top = std::max(top, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
@@ -404,16 +469,16 @@ void ViewCheck::Floors(int frame) {
                 }
                 if (top > best && top <= hips) {
                     best = top;
-                    floor = col->gameObject().name();
+                    floor = &c.collider->gameObject();
                 }
             }
         }
-        if (!floor.empty() && feet < best - tolerance) {
+        if (floor && !floor->name().empty() && feet < best - tolerance) {
             char depth[32];
             std::snprintf(depth, sizeof depth, "%.2f", best - feet);
             Fail(frame, f.root->name(),
-                 std::string("feet ") + depth + " units below the top of '" + floor +
-                     "' [feet-on-floor]");
+                 std::string("feet ") + depth + " units below the top of '" + floor->name() + "' " +
+                     kRule);
         }
     }
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine.h"
@@ -36,6 +37,9 @@ struct ScreenFigure {
     Box2 body;
 };
 std::vector<ScreenFigure> FiguresOnScreen(Engine& engine);
+
+/// The content's pictures as the view check reads them (faulty ones are the content check's).
+std::shared_ptr<const PictureSet> ViewCheckPictures(Content& content);
 
 class ViewCheck {
   public:
@@ -55,7 +59,9 @@ class ViewCheck {
     /// Part of the dying character's body that must be on the screen.
     static constexpr float kOnScreenPart = 0.75f;
 
-    ViewCheck(Engine& engine, std::string scene);
+    /// `pictures` (the content's, loaded once for many runs) or, when null, its own load.
+    ViewCheck(Engine& engine, std::string scene,
+              std::shared_ptr<const PictureSet> pictures = nullptr);
     ~ViewCheck();
 
     /// A frame of the opening (before the choice opens).
@@ -74,7 +80,8 @@ class ViewCheck {
 
     Engine& engine_;
     std::string scene_;
-    std::unique_ptr<PictureSet> pictures_;  // tells the ragdoll parts by their drawing
+    std::shared_ptr<const PictureSet> pictures_;  // tells the ragdoll parts by their drawing
+    std::unordered_map<std::string, std::string> drawings_;  // sprite name -> its drawing
     std::vector<std::string> failures_;
     std::set<std::string> reported_;  // (object, rule) pairs already failed
 };

@@ -266,11 +266,15 @@ struct TempDataFolder {
     }
 };
 
+// A fresh folder in the system's temporary folder ($TMPDIR, else /tmp).
 std::string TempDataDir(TempDataFolder& folder) {
-    char tmpl[] = "/tmp/pelmora-window-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    if (dir) folder.path = dir;
-    return dir ? dir : "/tmp/pelmora-window";
+    std::error_code ec;
+    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    std::string tmpl =
+        ((ec ? std::filesystem::path("/tmp") : tmp) / "pelmora-window-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return "/tmp/pelmora-window";
+    folder.path = tmpl;
+    return tmpl;
 }
 
 /// The running app: engine, window, drawing, sound and input routing.
