@@ -183,7 +183,10 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     b2Body* ground = nullptr;  // the fixed end of joints without a connected body
     Vec2 gravity{0, -9.81f};
 
-    std::vector<Rigidbody2D*> bodies;     // registered bodies (OnEnable .. OnDestroy)
+    std::vector<Rigidbody2D*> bodies;  // registered bodies (OnEnable .. OnDestroy)
+    // The Box2D body of each registered one (nullptr: not made yet), side by side with
+    // `bodies`: the passes over awake bodies read only these, one array, in our order.
+    std::vector<b2Body*> made;
     std::vector<Collider2D*> colliders;   // enabled colliders
     std::vector<Collider2D*> triggers;    // enabled trigger colliders, in the order of `colliders`
     std::vector<Rigidbody2D*> followers;  // kinematic bodies led by their transform
@@ -290,6 +293,18 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         if (c) EraseValue(c->fixtures_, static_cast<void*>(fixture));
     }
 
+    /// Takes `rb` off the body list and its Box2D column; the ones after it move up.
+    void UnregisterBody(Rigidbody2D* rb) {
+        auto it = std::find(bodies.begin(), bodies.end(), rb);
+        if (it != bodies.end()) {
+            size_t i = size_t(it - bodies.begin());
+            bodies.erase(it);
+            made.erase(made.begin() + long(i));
+            for (size_t k = i; k < bodies.size(); ++k) bodies[k]->index_ = int(k);
+        }
+        rb->index_ = -1;
+    }
+
     // -- pending work
     void MarkBody(Rigidbody2D* rb) {
         if (std::find(pendingBodies.begin(), pendingBodies.end(), rb) == pendingBodies.end())
@@ -323,7 +338,10 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             if (c->attached_) massDirty.insert(c->attached_);
         }
         c->fixtures_.clear();
-        if (c->attached_) EraseValue(c->attached_->colliders_, c);
+        if (c->attached_) {
+            EraseValue(c->attached_->colliders_, c);
+            if (&c->attached_->gameObject() == &c->gameObject()) --c->attached_->ownColliders_;
+        }
         c->attached_ = nullptr;
         DropPairs(c);
     }
@@ -354,8 +372,10 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             if (c->world_ && !c->isDestroyed()) MarkCollider(c);
         }
         rb->colliders_.clear();
+        rb->ownColliders_ = 0;
         world->DestroyBody(B(rb->body_));
         rb->body_ = nullptr;
+        if (rb->index_ >= 0) made[size_t(rb->index_)] = nullptr;
         massDirty.erase(rb);
     }
 
@@ -370,6 +390,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         def.type = BodyType(rb->bodyType_);
         def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
         rb->body_ = world->CreateBody(&def);
+        if (rb->index_ >= 0) made[size_t(rb->index_)] = B(rb->body_);
         rb->syncedPos_ = pos;
         rb->syncedAngle_ = angle;
         rb->syncedVersion_ = t.version();
@@ -407,6 +428,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             body = B(rb->body_);
             c->attached_ = rb;
             rb->colliders_.push_back(c);
+            if (&rb->gameObject() == &c->gameObject()) ++rb->ownColliders_;
             massDirty.insert(rb);
         } else {
             Transform& t = c->transform();
@@ -806,11 +828,12 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             body->SetAwake(true);
             PrepareBody(rb, body);
         }
-        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
-            if (!body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody)
+        for (size_t i = 0; i < made.size(); ++i) {
+            b2Body* body = made[i];
+            if (!body || !body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody)
                 continue;
-            auto* rb = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
-            if (!rb || rb->hasMoveTarget_) continue;  // movers are done above
+            Rigidbody2D* rb = bodies[i];
+            if (rb->hasMoveTarget_) continue;  // movers are done above
             PrepareBody(rb, body);
         }
     }
@@ -851,22 +874,16 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     }
 
     /// Every body that moved writes its object's transform, parents before children. Only
-    /// awake bodies can have moved; they are taken from Box2D's list, in the order of ours.
+    /// awake bodies can have moved.
     void SyncOut() {
-        changedBodies.clear();
-        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
-            if (!body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody)
-                continue;
-            auto* rb = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
-            if (rb && !rb->follower_) changedBodies.push_back(rb);
-        }
-        // Box2D lists the newest body first; ours is in the order the bodies were made.
-        std::reverse(changedBodies.begin(), changedBodies.end());
-        SortByIndex(changedBodies);
         moved.clear();
         bool nested = false;
-        for (Rigidbody2D* rb : changedBodies) {
-            b2Body* body = B(rb->body_);
+        for (size_t i = 0; i < made.size(); ++i) {
+            b2Body* body = made[i];
+            if (!body || !body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody)
+                continue;
+            Rigidbody2D* rb = bodies[i];
+            if (rb->follower_) continue;
             if (rb->hasMoveTarget_) {
                 rb->hasMoveTarget_ = false;
                 if (body->GetType() == b2_kinematicBody)
@@ -918,17 +935,16 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         for (Rigidbody2D* rb : moved) {
             Transform& t = rb->gameObject().transform();
             rb->syncedVersion_ = t.version();
-            int seen = 1;
-            for (Collider2D* c : rb->colliders_) {
-                if (c->pending_) continue;
-                Transform& ct = c->gameObject().transform();
-                c->syncedVersion_ = ct.version();
-                if (&ct == &t)
-                    ++seen;
-                else if (TransformChanges::Watchers(ct) == 1)
-                    changes.Forget(ct);
-            }
-            if (TransformChanges::Watchers(t) == seen) changes.Forget(t);
+            // Colliders on the body's own object ride with it and never compare versions
+            // (a pending one is rebuilt from the pose it finds); the others note the write.
+            if (rb->colliders_.size() > size_t(rb->ownColliders_))
+                for (Collider2D* c : rb->colliders_) {
+                    if (c->pending_ || &c->gameObject() == &rb->gameObject()) continue;
+                    Transform& ct = c->gameObject().transform();
+                    c->syncedVersion_ = ct.version();
+                    if (TransformChanges::Watchers(ct) == 1) changes.Forget(ct);
+                }
+            if (TransformChanges::Watchers(t) == 1 + rb->ownColliders_) changes.Forget(t);
         }
     }
 
@@ -1060,8 +1076,10 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         for (Rigidbody2D* rb : bodies) {
             rb->body_ = nullptr;
             rb->colliders_.clear();
+            rb->ownColliders_ = 0;
             MarkBody(rb);
         }
+        std::fill(made.begin(), made.end(), nullptr);
         for (Collider2D* c : colliders) {
             c->fixtures_.clear();
             c->ownBody_ = nullptr;
@@ -1267,6 +1285,7 @@ void Rigidbody2D::OnEnable() {
         auto& list = world_->impl_->bodies;
         index_ = int(list.size());
         list.push_back(this);
+        world_->impl_->made.push_back(static_cast<b2Body*>(body_));
         world_->impl_->changes.Watch(gameObject().transform());
     }
     syncedVersion_ = ~0ull;
@@ -1292,7 +1311,7 @@ void Rigidbody2D::OnDestroy() {
     if (body_) velocity_ = FromB2(B(body_)->GetLinearVelocity());
     impl->DestroyBody(this);
     impl->changes.Unwatch(gameObject().transform());
-    Physics2DWorld::Impl::EraseIndexed(impl->bodies, this);
+    impl->UnregisterBody(this);
     EraseValue(impl->pendingBodies, this);
     EraseValue(impl->followers, this);
     EraseValue(impl->movers, this);

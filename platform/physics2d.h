@@ -164,6 +164,7 @@ class Rigidbody2D : public Component {
     Physics2DWorld* world_ = nullptr;
     void* body_ = nullptr;  // b2Body, owned by the world
     std::vector<Collider2D*> colliders_;
+    int ownColliders_ = 0;  // those of colliders_ on the body's own object
     unsigned long long syncedVersion_ = ~0ull;
     Vec2 syncedPos_;
     float syncedAngle_ = 0;  // radians
