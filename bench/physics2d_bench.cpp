@@ -1,6 +1,7 @@
 // 2D physics: a 500-piece domino run stepped through the engine layer (objects, transform sync,
-// contact dispatch) against the same bodies in a bare Box2D world. The ratio of the two is the
-// cost of the layer; it should stay at or under 1.25.
+// contact dispatch) against the same bodies in a bare Box2D world. Both build their bodies
+// outside the timed region. The ratio of the two is the cost of the layer; it should stay at or
+// under 1.05.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -52,6 +53,9 @@ void BM_Domino500Engine(benchmark::State& state) {
         }
         first->SetAngularVelocity(-90);
         engine->Frame(0);  // wakes the scene; no step yet
+        // The Box2D bodies and fixtures are made here, as the bare world makes its own before
+        // its clock starts.
+        Physics2D(*engine)->Flush();
         state.ResumeTiming();
         // Whole engine frames of one physics step each: the frame loop, transform sync both
         // ways, the Box2D step and the contact dispatch.

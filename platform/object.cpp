@@ -27,8 +27,10 @@ unsigned long long gTransformEpoch = 0;
 
 // A dirty transform always has a dirty subtree (cleaning a child cleans its parents first), so
 // the walk stops at the first transform that is already dirty.
+// A watched transform off its change list is clean, so the walk always reaches it.
 void Transform::MarkDirty() {
     ownVersion_ = ++gTransformEpoch;
+    NoteChange();
     if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirtyFromParent();
@@ -37,7 +39,71 @@ void Transform::MarkDirty() {
 void Transform::MarkDirtyFromParent() {
     if (dirty_) return;
     dirty_ = true;
+    NoteChange();
     for (Transform* c : children_) c->MarkDirtyFromParent();
+}
+
+void Transform::NoteChange() {
+    if (changes_ && changeSlot_ < 0) changes_->Add(*this);
+}
+
+Transform::~Transform() {
+    if (changes_ && changeSlot_ >= 0) changes_->Remove(*this);
+}
+
+// ---- TransformChanges ---------------------------------------------------------------------
+
+TransformChanges::~TransformChanges() {
+    for (Transform* t : changed_) {
+        t->changeSlot_ = -1;
+        t->changes_ = nullptr;
+        t->watchers_ = 0;
+    }
+}
+
+void TransformChanges::Add(Transform& t) {
+    t.changeSlot_ = int(changed_.size());
+    changed_.push_back(&t);
+}
+
+void TransformChanges::Remove(Transform& t) {
+    Transform* last = changed_.back();
+    changed_[size_t(t.changeSlot_)] = last;
+    last->changeSlot_ = t.changeSlot_;
+    changed_.pop_back();
+    t.changeSlot_ = -1;
+}
+
+void TransformChanges::Watch(Transform& t) {
+    assert(t.changes_ == nullptr || t.changes_ == this);
+    t.changes_ = this;
+    ++t.watchers_;
+    Touch(t);
+}
+
+void TransformChanges::Unwatch(Transform& t) {
+    if (t.changes_ != this || t.watchers_ <= 0) return;
+    if (--t.watchers_ > 0) return;
+    if (t.changeSlot_ >= 0) Remove(t);
+    t.changes_ = nullptr;
+}
+
+void TransformChanges::Touch(Transform& t) {
+    if (t.changes_ == this && t.changeSlot_ < 0) Add(t);
+}
+
+void TransformChanges::Forget(Transform& t) {
+    if (t.changes_ != this || t.changeSlot_ < 0) return;
+    Remove(t);
+    t.UpdateWorld();
+}
+
+void TransformChanges::Clear() {
+    for (Transform* t : changed_) {
+        t->changeSlot_ = -1;
+        t->UpdateWorld();
+    }
+    changed_.clear();
 }
 
 unsigned long long Transform::version() const {

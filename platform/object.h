@@ -53,12 +53,14 @@ struct Time;
 class Routine;
 
 using RoutineId = unsigned;
+class TransformChanges;
 
 /// Position, rotation and scale of an object, relative to its parent. World values are
 /// computed through the parent chain.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -117,9 +119,11 @@ class Transform {
   private:
     friend class GameObject;
     friend class Engine;
+    friend class TransformChanges;
     void MarkDirty();
     void MarkDirtyFromParent();
     void UpdateWorld() const;
+    void NoteChange();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -133,6 +137,44 @@ class Transform {
     mutable Quat worldRotation_;
     mutable Vec3 worldScale_ = Vec3::One();
     unsigned long long ownVersion_ = 0;
+    TransformChanges* changes_ = nullptr;  // the watcher's list, while watched
+    int changeSlot_ = -1;                  // place on that list, -1 when not on it
+    int watchers_ = 0;
+};
+
+/// The watched transforms that changed (themselves or through an ancestor) since their watcher
+/// last looked. A system that mirrors transforms elsewhere (the 2D bodies) visits only these
+/// instead of comparing every transform it mirrors each step.
+/// A watched transform off the list has a clean world pose, so the next change of it or of any
+/// ancestor reaches it and puts it back on the list.
+class TransformChanges {
+  public:
+    TransformChanges() = default;
+    TransformChanges(const TransformChanges&) = delete;
+    TransformChanges& operator=(const TransformChanges&) = delete;
+    /// Watchers unwatch before the list goes; whatever is still on it is let go.
+    ~TransformChanges();
+
+    /// One more reason to watch `t` (the first one puts it on the list).
+    void Watch(Transform& t);
+    /// One reason less; the last one takes `t` off for good.
+    void Unwatch(Transform& t);
+    /// Number of reasons `t` is watched for.
+    static int Watchers(const Transform& t) { return t.watchers_; }
+    /// Puts a watched `t` on the list, so that its watcher looks at it again.
+    void Touch(Transform& t);
+    /// Takes `t` off the list: its current pose counts as seen.
+    void Forget(Transform& t);
+    /// The changed transforms, in no particular order.
+    const std::vector<Transform*>& changed() const { return changed_; }
+    /// Empties the list; every pose on it counts as seen.
+    void Clear();
+
+  private:
+    friend class Transform;
+    void Add(Transform& t);
+    void Remove(Transform& t);
+    std::vector<Transform*> changed_;
 };
 
 /// Routes a named message (an animation event, a timeline event) to a member operation.

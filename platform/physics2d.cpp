@@ -37,6 +37,9 @@ b2Fixture* F(void* p) {
 b2Joint* J(void* p) {
     return static_cast<b2Joint*>(p);
 }
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
 
 /// The z angle of a rotation, radians. Pure z rotations (the usual 2D case) skip the Euler
 /// decomposition.
@@ -133,6 +136,19 @@ void EraseValue(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
 
+/// Touching contacts of `body` between the fixtures of colliders `a` and `b`.
+int TouchingBetween(b2Body* body, const Collider2D* a, const Collider2D* b) {
+    int n = 0;
+    for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) {
+        b2Contact* k = ce->contact;
+        if (!k->IsTouching()) continue;
+        Collider2D* x = ColliderOf(k->GetFixtureA());
+        Collider2D* y = ColliderOf(k->GetFixtureB());
+        if ((x == a && y == b) || (x == b && y == a)) ++n;
+    }
+    return n;
+}
+
 b2BodyType BodyType(RigidbodyType2D t) {
     return t == RigidbodyType2D::Dynamic     ? b2_dynamicBody
            : t == RigidbodyType2D::Kinematic ? b2_kinematicBody
@@ -158,7 +174,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         bool trigger = false;
         Vec2 relativeVelocity;  // velocity of b minus a
         Vec2 normal;            // from a towards b
-        std::vector<Vec2> points;
+        Vec2 points[b2_maxManifoldPoints];
+        int pointCount = 0;
     };
 
     Engine& engine;
@@ -166,20 +183,63 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     b2Body* ground = nullptr;  // the fixed end of joints without a connected body
     Vec2 gravity{0, -9.81f};
 
-    std::vector<Rigidbody2D*> bodies;    // registered bodies (OnEnable .. OnDestroy)
-    std::vector<Collider2D*> colliders;  // enabled colliders
-    std::vector<Joint2D*> joints;        // enabled joints
+    std::vector<Rigidbody2D*> bodies;  // registered bodies (OnEnable .. OnDestroy)
+    // The Box2D body of each registered one (nullptr: not made yet), side by side with
+    // `bodies`: the passes over awake bodies read only these, one array, in our order.
+    std::vector<b2Body*> made;
+    std::vector<Collider2D*> colliders;   // enabled colliders
+    std::vector<Collider2D*> triggers;    // enabled trigger colliders, in the order of `colliders`
+    std::vector<Rigidbody2D*> followers;  // kinematic bodies led by their transform
+    std::vector<Rigidbody2D*> movers;     // bodies with a MovePosition target
+    std::vector<Joint2D*> joints;         // enabled joints
     std::vector<AreaEffector2D*> effectors;
     std::vector<Rigidbody2D*> pendingBodies;
     std::vector<Collider2D*> pendingColliders;
     std::vector<Joint2D*> pendingJoints;
     std::set<Rigidbody2D*> massDirty;
 
-    std::map<PairKey, int> touching;   // fixture contacts per collider pair (Box2D's)
-    std::set<PairKey> manualTouching;  // trigger overlaps Box2D does not report
+    // Transforms of registered bodies and colliders that changed since the last step; the
+    // transform -> body pass visits only these.
+    TransformChanges changes;
+    std::vector<PairKey> manualTouching;  // trigger overlaps Box2D does not report, sorted
     std::vector<Event> events;
-    std::vector<Rigidbody2D*> moved;  // scratch for the write-back pass
+    // Scratch lists kept between steps, so that a step allocates nothing once warmed up.
+    std::vector<Event> dispatching;
+    std::vector<Rigidbody2D*> moved;
     std::vector<std::pair<int, Rigidbody2D*>> depths;
+    std::vector<Rigidbody2D*> changedBodies;
+    std::vector<Collider2D*> changedColliders;
+    std::vector<PairKey> overlapsNow;
+    std::vector<b2Fixture*> queryHits;
+    std::vector<Ref<Component>> receivers;
+    std::vector<Collider2D*> effectorColliders;
+    std::vector<b2Body*> pushed;
+    std::vector<Joint2D*> jointsWaiting;
+    Collision2D collision;
+    int delivering = 0;
+
+    /// Takes `x` out of a list whose members keep their place in `index_`.
+    template <class T>
+    static void EraseIndexed(std::vector<T*>& v, T* x) {
+        int i = x->index_;
+        if (i < 0 || i >= int(v.size()) || v[size_t(i)] != x) {
+            EraseValue(v, x);
+        } else {
+            v.erase(v.begin() + i);
+            for (size_t k = size_t(i); k < v.size(); ++k) v[k]->index_ = int(k);
+        }
+        x->index_ = -1;
+    }
+
+    /// Puts a list of indexed members back in the order of their list.
+    template <class T>
+    static void SortByIndex(std::vector<T*>& v) {
+        for (size_t i = 1; i < v.size(); ++i)
+            if (v[i]->index_ < v[i - 1]->index_) {
+                std::sort(v.begin(), v.end(), [](T* a, T* b) { return a->index_ < b->index_; });
+                return;
+            }
+    }
     std::map<std::string, std::shared_ptr<PhysicsMaterial2D>, std::less<>> materials;
     float dt = 0.02f;
 
@@ -195,11 +255,16 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     void BeginContact(b2Contact* contact) override {
         b2Fixture* fa = contact->GetFixtureA();
         b2Fixture* fb = contact->GetFixtureB();
-        auto* a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
-        auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+        Collider2D* a = ColliderOf(fa);
+        Collider2D* b = ColliderOf(fb);
         if (!a || !b || a == b) return;
-        if (++touching[MakeKey(a, b)] != 1) return;
-        Event ev;
+        // A collision begins with the first touching fixture pair of the two colliders (a
+        // polygon split into triangles or a capsule has several). Box2D marks this contact
+        // touching before it calls here, so it counts itself; the static side of the pair may
+        // hold a contact with every body standing on it, so the other side's list is walked.
+        b2Body* side = fa->GetBody()->GetType() == b2_staticBody ? fb->GetBody() : fa->GetBody();
+        if (TouchingBetween(side, a, b) != 1) return;
+        Event& ev = events.emplace_back();
         ev.a.Reset(a);
         ev.b.Reset(b);
         ev.trigger = fa->IsSensor() || fb->IsSensor();
@@ -209,19 +274,12 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             int n = contact->GetManifold()->pointCount;
             ev.normal = FromB2(wm.normal);
             b2Vec2 at = n > 0 ? wm.points[0] : fa->GetBody()->GetWorldCenter();
-            for (int i = 0; i < n; ++i) ev.points.push_back(FromB2(wm.points[i]));
+            for (int i = 0; i < n; ++i) ev.points[i] = FromB2(wm.points[i]);
+            ev.pointCount = n;
             b2Vec2 va = fa->GetBody()->GetLinearVelocityFromWorldPoint(at);
             b2Vec2 vb = fb->GetBody()->GetLinearVelocityFromWorldPoint(at);
             ev.relativeVelocity = FromB2(vb - va);
         }
-        events.push_back(std::move(ev));
-    }
-    void EndContact(b2Contact* contact) override {
-        auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
-        auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
-        if (!a || !b) return;
-        auto it = touching.find(MakeKey(a, b));
-        if (it != touching.end() && --it->second <= 0) touching.erase(it);
     }
     void SayGoodbye(b2Joint* joint) override {
         // The joint died with one of its bodies; it is made again once both exist.
@@ -233,6 +291,18 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     void SayGoodbye(b2Fixture* fixture) override {
         auto* c = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
         if (c) EraseValue(c->fixtures_, static_cast<void*>(fixture));
+    }
+
+    /// Takes `rb` off the body list and its Box2D column; the ones after it move up.
+    void UnregisterBody(Rigidbody2D* rb) {
+        auto it = std::find(bodies.begin(), bodies.end(), rb);
+        if (it != bodies.end()) {
+            size_t i = size_t(it - bodies.begin());
+            bodies.erase(it);
+            made.erase(made.begin() + long(i));
+            for (size_t k = i; k < bodies.size(); ++k) bodies[k]->index_ = int(k);
+        }
+        rb->index_ = -1;
     }
 
     // -- pending work
@@ -268,15 +338,29 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             if (c->attached_) massDirty.insert(c->attached_);
         }
         c->fixtures_.clear();
-        if (c->attached_) EraseValue(c->attached_->colliders_, c);
+        if (c->attached_) {
+            EraseValue(c->attached_->colliders_, c);
+            if (&c->attached_->gameObject() == &c->gameObject()) --c->attached_->ownColliders_;
+        }
         c->attached_ = nullptr;
         DropPairs(c);
     }
     void DropPairs(Collider2D* c) {
-        for (auto it = touching.begin(); it != touching.end();)
-            it = (it->first.first == c || it->first.second == c) ? touching.erase(it) : ++it;
-        for (auto it = manualTouching.begin(); it != manualTouching.end();)
-            it = (it->first == c || it->second == c) ? manualTouching.erase(it) : ++it;
+        // Box2D's own contacts go with the fixtures; only the overlaps found here are listed.
+        manualTouching.erase(
+            std::remove_if(manualTouching.begin(), manualTouching.end(),
+                           [c](const PairKey& k) { return k.first == c || k.second == c; }),
+            manualTouching.end());
+    }
+    /// Keeps `c` on the trigger list exactly while it is an enabled trigger.
+    void ListTrigger(Collider2D* c) {
+        EraseValue(triggers, c);
+        if (!c->world_ || !c->isTrigger_ || c->index_ < 0) return;
+        triggers.insert(std::lower_bound(triggers.begin(), triggers.end(), c,
+                                         [](const Collider2D* x, const Collider2D* y) {
+                                             return x->index_ < y->index_;
+                                         }),
+                        c);
     }
 
     void DestroyBody(Rigidbody2D* rb) {
@@ -288,8 +372,10 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             if (c->world_ && !c->isDestroyed()) MarkCollider(c);
         }
         rb->colliders_.clear();
+        rb->ownColliders_ = 0;
         world->DestroyBody(B(rb->body_));
         rb->body_ = nullptr;
+        if (rb->index_ >= 0) made[size_t(rb->index_)] = nullptr;
         massDirty.erase(rb);
     }
 
@@ -304,6 +390,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         def.type = BodyType(rb->bodyType_);
         def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
         rb->body_ = world->CreateBody(&def);
+        if (rb->index_ >= 0) made[size_t(rb->index_)] = B(rb->body_);
         rb->syncedPos_ = pos;
         rb->syncedAngle_ = angle;
         rb->syncedVersion_ = t.version();
@@ -341,6 +428,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             body = B(rb->body_);
             c->attached_ = rb;
             rb->colliders_.push_back(c);
+            if (&rb->gameObject() == &c->gameObject()) ++rb->ownColliders_;
             massDirty.insert(rb);
         } else {
             Transform& t = c->transform();
@@ -607,7 +695,9 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         for (Rigidbody2D* rb : massDirty)
             if (rb->body_) UpdateMass(rb);
         massDirty.clear();
-        std::vector<Joint2D*> still;
+        if (pendingJoints.empty()) return;
+        std::vector<Joint2D*>& still = jointsWaiting;
+        still.clear();
         for (Joint2D* j : pendingJoints) {
             j->pending_ = false;
             if (!j->world_ || j->joint_) continue;
@@ -617,47 +707,76 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
                 still.push_back(j);
             }
         }
-        pendingJoints = std::move(still);
+        pendingJoints.swap(still);
+        still.clear();
     }
 
-    /// Scripts moved, turned, scaled or re-parented objects: bodies and shapes follow.
+    /// Scripts moved, turned, scaled or re-parented objects: bodies and shapes follow. Only the
+    /// transforms that changed since the last step are visited, in the order of the body and
+    /// collider lists (the order bodies are moved in decides Box2D's contact order).
     void SyncIn() {
-        for (Rigidbody2D* rb : bodies) {
+        changedBodies.clear();
+        changedColliders.clear();
+        for (Transform* t : changes.changed())
+            for (const auto& comp : t->gameObject().components()) {
+                Component* k = comp.get();
+                if (auto* rb = FastCast<Rigidbody2D>(k)) {
+                    if (rb->world_ && rb->index_ >= 0) changedBodies.push_back(rb);
+                } else if (auto* c = FastCast<Collider2D>(k)) {
+                    if (c->world_ && c->index_ >= 0) changedColliders.push_back(c);
+                }
+            }
+        changes.Clear();
+        SortByIndex(changedBodies);
+        SortByIndex(changedColliders);
+        for (Rigidbody2D* rb : changedBodies) {
             if (!rb->body_) continue;
             b2Body* body = B(rb->body_);
+            // A body out of the simulation is looked at again when it comes back.
             if (!body->IsEnabled()) continue;
-            Transform& t = rb->transform();
+            Transform& t = rb->gameObject().transform();
             unsigned long long v = t.version();
-            if (v != rb->syncedVersion_) {
-                rb->syncedVersion_ = v;
-                Vec2 pos = t.position().xy();
-                float angle = Angle2D(t.rotation());
-                if (pos != rb->syncedPos_ || angle != rb->syncedAngle_) {
-                    body->SetTransform(ToB2(pos), angle);
-                    if (body->GetType() != b2_staticBody) body->SetAwake(true);
-                    rb->syncedPos_ = pos;
-                    rb->syncedAngle_ = angle;
-                    rb->frozenPos_ = pos;
-                }
-                Vec3 s = t.lossyScale();
-                if (s.x != rb->syncedScale_.x || s.y != rb->syncedScale_.y) {
-                    rb->syncedScale_ = {s.x, s.y};
-                    for (Collider2D* c : rb->colliders_) MarkCollider(c);
-                }
-                rb->follower_ = false;
-                if (rb->bodyType_ == RigidbodyType2D::Kinematic && t.parent())
-                    rb->follower_ = t.parent()->gameObject().GetComponentInParent<Rigidbody2D>();
+            if (v == rb->syncedVersion_) continue;
+            rb->syncedVersion_ = v;
+            Vec2 pos = t.position().xy();
+            float angle = Angle2D(t.rotation());
+            if (pos != rb->syncedPos_ || angle != rb->syncedAngle_) {
+                body->SetTransform(ToB2(pos), angle);
+                if (body->GetType() != b2_staticBody) body->SetAwake(true);
+                rb->syncedPos_ = pos;
+                rb->syncedAngle_ = angle;
+                rb->frozenPos_ = pos;
             }
-            if (rb->follower_) {
-                body->SetLinearVelocity(b2Vec2_zero);
-                body->SetAngularVelocity(0);
+            Vec3 s = t.lossyScale();
+            if (s.x != rb->syncedScale_.x || s.y != rb->syncedScale_.y) {
+                rb->syncedScale_ = {s.x, s.y};
+                for (Collider2D* c : rb->colliders_) MarkCollider(c);
             }
+            rb->follower_ = false;
+            if (rb->bodyType_ == RigidbodyType2D::Kinematic && t.parent())
+                rb->follower_ = t.parent()->gameObject().GetComponentInParent<Rigidbody2D>();
+            if (rb->follower_ &&
+                std::find(followers.begin(), followers.end(), rb) == followers.end())
+                followers.push_back(rb);
         }
-        for (Collider2D* c : colliders) {
+        // Followers stand still in the world; their transform carries them.
+        for (size_t i = 0; i < followers.size();) {
+            Rigidbody2D* rb = followers[i];
+            if (!rb->follower_) {
+                followers.erase(followers.begin() + long(i));
+                continue;
+            }
+            ++i;
+            if (!rb->body_ || !B(rb->body_)->IsEnabled()) continue;
+            B(rb->body_)->SetLinearVelocity(b2Vec2_zero);
+            B(rb->body_)->SetAngularVelocity(0);
+        }
+        for (Collider2D* c : changedColliders) {
             if (c->pending_) continue;
             bool onOwnObject = c->attached_ && &c->attached_->gameObject() == &c->gameObject();
             if (onOwnObject) continue;
-            unsigned long long v = c->transform().version();
+            Transform& t = c->gameObject().transform();
+            unsigned long long v = t.version();
             if (v == c->syncedVersion_) continue;
             c->syncedVersion_ = v;
             Vec2 pos, scale;
@@ -667,38 +786,55 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
                 (c->attached_ && (pos != c->relPos_ || angle != c->relAngle_))) {
                 MarkCollider(c);
             } else if (c->ownBody_) {
-                Transform& t = c->transform();
                 B(c->ownBody_)->SetTransform(ToB2(t.position().xy()), Angle2D(t.rotation()));
             }
         }
     }
 
-    /// Constraints, kinematic moves and the bullet rule, just before the step.
+    /// Constraints and the bullet rule for one body about to be stepped.
+    void PrepareBody(Rigidbody2D* rb, b2Body* body) {
+        if (rb->constraints_ & kFreezePosition) {
+            b2Vec2 v = body->GetLinearVelocity();
+            if (rb->constraints_ & kFreezePositionX) v.x = 0;
+            if (rb->constraints_ & kFreezePositionY) v.y = 0;
+            body->SetLinearVelocity(v);
+        }
+        if (body->GetType() == b2_dynamicBody && body->IsAwake()) {
+            // Box2D sweeps dynamic-vs-dynamic only for bullets: a small body that covers
+            // more than its own half size in one step at speed gets the flag.
+            float speed = body->GetLinearVelocity().Length();
+            bool fast = speed >= kBulletSpeed && speed * dt > rb->minExtent_;
+            bool want = rb->isBullet_ || fast;
+            if (want != body->IsBullet()) body->SetBullet(want);
+        }
+    }
+
+    /// Kinematic moves, constraints and the bullet rule, just before the step. A sleeping body
+    /// has no velocity to hold back and is not stepped, so only awake ones are looked at.
     void PrepareBodies() {
-        for (Rigidbody2D* rb : bodies) {
+        for (size_t i = 0; i < movers.size();) {
+            Rigidbody2D* rb = movers[i];
+            if (!rb->hasMoveTarget_) {
+                movers.erase(movers.begin() + long(i));
+                continue;
+            }
+            ++i;
             if (!rb->body_) continue;
             b2Body* body = B(rb->body_);
             if (!body->IsEnabled() || body->GetType() == b2_staticBody) continue;
-            if (rb->hasMoveTarget_) {
-                rb->velocityBeforeMove_ = FromB2(body->GetLinearVelocity());
-                body->SetLinearVelocity(
-                    ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) * (1.0f / dt)));
-                body->SetAwake(true);
-            }
-            if (rb->constraints_ & kFreezePosition) {
-                b2Vec2 v = body->GetLinearVelocity();
-                if (rb->constraints_ & kFreezePositionX) v.x = 0;
-                if (rb->constraints_ & kFreezePositionY) v.y = 0;
-                body->SetLinearVelocity(v);
-            }
-            if (body->GetType() == b2_dynamicBody && body->IsAwake()) {
-                // Box2D sweeps dynamic-vs-dynamic only for bullets: a small body that covers
-                // more than its own half size in one step at speed gets the flag.
-                float speed = body->GetLinearVelocity().Length();
-                bool fast = speed >= kBulletSpeed && speed * dt > rb->minExtent_;
-                bool want = rb->isBullet_ || fast;
-                if (want != body->IsBullet()) body->SetBullet(want);
-            }
+            rb->velocityBeforeMove_ = FromB2(body->GetLinearVelocity());
+            body->SetLinearVelocity(
+                ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) * (1.0f / dt)));
+            body->SetAwake(true);
+            PrepareBody(rb, body);
+        }
+        for (size_t i = 0; i < made.size(); ++i) {
+            b2Body* body = made[i];
+            if (!body || !body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody)
+                continue;
+            Rigidbody2D* rb = bodies[i];
+            if (rb->hasMoveTarget_) continue;  // movers are done above
+            PrepareBody(rb, body);
         }
     }
 
@@ -708,8 +844,11 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             float ang = e->forceAngle * kDegToRad;
             if (!e->useGlobalAngle) ang += Angle2D(e->transform().rotation());
             b2Vec2 force = e->forceMagnitude * b2Vec2(std::cos(ang), std::sin(ang));
-            std::vector<b2Body*> pushed;
-            for (Collider2D* c : e->gameObject().GetComponents<Collider2D>()) {
+            pushed.clear();
+            effectorColliders.clear();
+            for (const auto& comp : e->gameObject().components())
+                if (auto* c = FastCast<Collider2D>(comp.get())) effectorColliders.push_back(c);
+            for (Collider2D* c : effectorColliders) {
                 if (!c->world_ || !c->isTrigger_) continue;
                 for (void* fp : c->fixtures_) {
                     b2Fixture* f = F(fp);
@@ -734,15 +873,17 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         }
     }
 
-    /// Every body that moved writes its object's transform, parents before children.
+    /// Every body that moved writes its object's transform, parents before children. Only
+    /// awake bodies can have moved.
     void SyncOut() {
         moved.clear();
         bool nested = false;
-        for (Rigidbody2D* rb : bodies) {
-            if (!rb->body_ || rb->follower_) continue;
-            b2Body* body = B(rb->body_);
-            if (body->GetType() == b2_staticBody || !body->IsAwake() || !body->IsEnabled())
+        for (size_t i = 0; i < made.size(); ++i) {
+            b2Body* body = made[i];
+            if (!body || !body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody)
                 continue;
+            Rigidbody2D* rb = bodies[i];
+            if (rb->follower_) continue;
             if (rb->hasMoveTarget_) {
                 rb->hasMoveTarget_ = false;
                 if (body->GetType() == b2_kinematicBody)
@@ -762,14 +903,14 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             rb->syncedPos_ = pos;
             rb->syncedAngle_ = angle;
             moved.push_back(rb);
-            nested = nested || rb->transform().parent() != nullptr;
+            nested = nested || rb->gameObject().transform().parent() != nullptr;
         }
         if (nested) {
             // Parents first, so that a child's world pose is written after its parent moved.
             depths.clear();
             bool uneven = false;
             for (Rigidbody2D* rb : moved) {
-                depths.push_back({Depth(rb->transform()), rb});
+                depths.push_back({Depth(rb->gameObject().transform()), rb});
                 uneven = uneven || depths.back().first != depths.front().first;
             }
             if (uneven) {
@@ -779,7 +920,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             }
         }
         for (Rigidbody2D* rb : moved) {
-            Transform& t = rb->transform();
+            Transform& t = rb->gameObject().transform();
             if (t.parent()) {
                 t.SetPosition({rb->syncedPos_.x, rb->syncedPos_.y, t.position().z});
                 t.SetRotation(WithAngle2D(t.rotation(), rb->syncedAngle_));
@@ -789,57 +930,72 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
                 t.SetLocalRotation(WithAngle2D(t.localRotation(), rb->syncedAngle_));
             }
         }
+        // What was written here is seen: those transforms leave the change list, unless
+        // something else watches them too (a body or collider the write moved along).
         for (Rigidbody2D* rb : moved) {
-            rb->syncedVersion_ = rb->transform().version();
-            for (Collider2D* c : rb->colliders_)
-                if (!c->pending_) c->syncedVersion_ = c->transform().version();
+            Transform& t = rb->gameObject().transform();
+            rb->syncedVersion_ = t.version();
+            // Colliders on the body's own object ride with it and never compare versions
+            // (a pending one is rebuilt from the pose it finds); the others note the write.
+            if (rb->colliders_.size() > size_t(rb->ownColliders_))
+                for (Collider2D* c : rb->colliders_) {
+                    if (c->pending_ || &c->gameObject() == &rb->gameObject()) continue;
+                    Transform& ct = c->gameObject().transform();
+                    c->syncedVersion_ = ct.version();
+                    if (TransformChanges::Watchers(ct) == 1) changes.Forget(ct);
+                }
+            if (TransformChanges::Watchers(t) == 1 + rb->ownColliders_) changes.Forget(t);
         }
     }
 
     /// Triggers on kinematic and static bodies: Box2D makes no sensor contacts unless one side
     /// is dynamic, so those overlaps are found here.
     void FindStillTriggerOverlaps() {
-        std::set<PairKey> now;
-        for (Collider2D* c : colliders) {
-            if (!c->isTrigger_ || c->fixtures_.empty()) continue;
+        if (triggers.empty() && manualTouching.empty()) return;
+        std::vector<PairKey>& now = overlapsNow;
+        now.clear();
+        struct Query : b2QueryCallback {
+            std::vector<b2Fixture*>* found = nullptr;
+            bool ReportFixture(b2Fixture* g) override {
+                found->push_back(g);
+                return true;
+            }
+        } q;
+        q.found = &queryHits;
+        for (Collider2D* c : triggers) {
+            if (c->fixtures_.empty()) continue;
             for (void* fp : c->fixtures_) {
                 b2Fixture* f = F(fp);
                 b2Body* fb = f->GetBody();
                 if (fb->GetType() == b2_dynamicBody || !fb->IsEnabled()) continue;
-                struct Query : b2QueryCallback {
-                    std::vector<b2Fixture*> found;
-                    bool ReportFixture(b2Fixture* g) override {
-                        found.push_back(g);
-                        return true;
-                    }
-                } q;
+                queryHits.clear();
                 for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
                     world->QueryAABB(&q, f->GetAABB(child));
-                for (b2Fixture* g : q.found) {
+                for (b2Fixture* g : queryHits) {
                     b2Body* gb = g->GetBody();
                     if (gb == fb || gb->GetType() == b2_dynamicBody) continue;
-                    auto* d = reinterpret_cast<Collider2D*>(g->GetUserData().pointer);
+                    Collider2D* d = ColliderOf(g);
                     if (!d || d == c || (!c->attached_ && !d->attached_)) continue;
                     PairKey key = MakeKey(c, d);
-                    if (now.count(key)) continue;
+                    if (std::find(now.begin(), now.end(), key) != now.end()) continue;
                     bool overlap = false;
                     for (int ia = 0; ia < f->GetShape()->GetChildCount() && !overlap; ++ia)
                         for (int ib = 0; ib < g->GetShape()->GetChildCount() && !overlap; ++ib)
                             overlap = b2TestOverlap(f->GetShape(), ia, g->GetShape(), ib,
                                                     fb->GetTransform(), gb->GetTransform());
                     if (!overlap) continue;
-                    now.insert(key);
-                    if (!manualTouching.count(key)) {
-                        Event ev;
+                    now.push_back(key);
+                    if (!std::binary_search(manualTouching.begin(), manualTouching.end(), key)) {
+                        Event& ev = events.emplace_back();
                         ev.a.Reset(c);
                         ev.b.Reset(d);
                         ev.trigger = true;
-                        events.push_back(std::move(ev));
                     }
                 }
             }
         }
-        manualTouching = std::move(now);
+        std::sort(now.begin(), now.end());
+        manualTouching.swap(now);
     }
 
     /// Calls the contact hooks of `self`'s object and, when different, of its body's object.
@@ -847,34 +1003,48 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         GameObject* targets[2] = {&self->gameObject(), nullptr};
         if (self->attached_ && &self->attached_->gameObject() != targets[0])
             targets[1] = &self->attached_->gameObject();
-        Collision2D col;
+        // The outermost delivery reuses one collision record; one made from a handler (a
+        // nested step) gets its own.
+        Collision2D local;
+        Collision2D& col = delivering == 0 ? collision : local;
+        ++delivering;
         if (!ev.trigger) {
             col.collider = other;
             col.otherCollider = self;
             col.rigidbody = other->attached_;
             col.gameObject = &other->gameObject();
-            col.transform = &other->transform();
+            col.transform = &other->gameObject().transform();
             col.relativeVelocity = selfIsA ? ev.relativeVelocity : -ev.relativeVelocity;
             Vec2 n = selfIsA ? -ev.normal : ev.normal;
-            for (Vec2 p : ev.points) col.contacts.push_back({p, n});
+            col.contacts.clear();
+            for (int i = 0; i < ev.pointCount; ++i) col.contacts.push_back({ev.points[i], n});
         }
         for (GameObject* o : targets) {
             if (!o || !o->activeInHierarchy()) continue;
-            std::vector<Ref<Component>> list;
-            for (auto& comp : o->components()) list.emplace_back(comp.get());
-            for (auto& ref : list) {
-                Component* comp = ref.get();
+            // The receivers are fixed before the first call: handlers may add or remove
+            // components. They sit on a shared stack, read by index as it may grow meanwhile.
+            const size_t first = receivers.size();
+            for (auto& comp : o->components()) receivers.emplace_back(comp.get());
+            const size_t end = receivers.size();
+            for (size_t i = first; i < end; ++i) {
+                Component* comp = receivers[i].get();
                 if (!comp || comp->isDestroyed() || !o->activeInHierarchy()) continue;
                 if (ev.trigger)
                     comp->OnTriggerEnter2D(*other);
                 else
                     comp->OnCollisionEnter2D(col);
             }
+            receivers.resize(first);
         }
+        --delivering;
+        if (delivering == 0) col.contacts.clear();
     }
 
     void Dispatch() {
-        std::vector<Event> list;
+        if (events.empty()) return;
+        // Events of a nested step (a handler that runs the engine) are dispatched by it.
+        std::vector<Event> local;
+        std::vector<Event>& list = delivering == 0 ? dispatching : local;
         list.swap(events);
         for (const Event& ev : list) {
             Collider2D* a = ev.a.get();
@@ -886,6 +1056,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             if (!a || !b) continue;
             Deliver(b, a, ev, false);
         }
+        list.clear();
     }
 
     void Step(float step) {
@@ -905,8 +1076,10 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         for (Rigidbody2D* rb : bodies) {
             rb->body_ = nullptr;
             rb->colliders_.clear();
+            rb->ownColliders_ = 0;
             MarkBody(rb);
         }
+        std::fill(made.begin(), made.end(), nullptr);
         for (Collider2D* c : colliders) {
             c->fixtures_.clear();
             c->ownBody_ = nullptr;
@@ -917,7 +1090,6 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             j->joint_ = nullptr;
             MarkJoint(j);
         }
-        touching.clear();
         manualTouching.clear();
         events.clear();
         massDirty.clear();
@@ -933,8 +1105,13 @@ Physics2DWorld::Physics2DWorld(Engine& engine) : impl_(std::make_unique<Impl>(en
 
 Physics2DWorld::~Physics2DWorld() {
     // Components that outlive the world (never in the normal teardown) forget it.
-    for (Rigidbody2D* rb : impl_->bodies) rb->world_ = nullptr, rb->body_ = nullptr;
+    for (Rigidbody2D* rb : impl_->bodies) {
+        impl_->changes.Unwatch(rb->gameObject().transform());
+        rb->world_ = nullptr, rb->body_ = nullptr, rb->index_ = -1;
+    }
     for (Collider2D* c : impl_->colliders) {
+        impl_->changes.Unwatch(c->gameObject().transform());
+        c->index_ = -1;
         c->world_ = nullptr;
         c->ownBody_ = nullptr;
         c->fixtures_.clear();
@@ -1094,6 +1271,7 @@ void Rigidbody2D::Fields(FieldVisitor& v) {
                                       constraints_, simulated_, isBullet_)) {
             Apply();
             B(body_)->SetEnabled(simulated_ && isActiveAndEnabled());
+            if (world_) world_->impl_->changes.Touch(gameObject().transform());
         }
         if (!(vel == velocity_)) B(body_)->SetLinearVelocity(ToB2(velocity_));
         if (angVel != angularVelocity_) B(body_)->SetAngularVelocity(angularVelocity_ * kDegToRad);
@@ -1107,8 +1285,11 @@ void Rigidbody2D::OnEnable() {
         auto& list = world_->impl_->bodies;
         index_ = int(list.size());
         list.push_back(this);
+        world_->impl_->made.push_back(static_cast<b2Body*>(body_));
+        world_->impl_->changes.Watch(gameObject().transform());
     }
     syncedVersion_ = ~0ull;
+    world_->impl_->changes.Touch(gameObject().transform());
     if (body_) {
         B(body_)->SetEnabled(simulated_);
         world_->impl_->ReattachSubtree(gameObject());
@@ -1129,8 +1310,11 @@ void Rigidbody2D::OnDestroy() {
     auto* impl = world_->impl_.get();
     if (body_) velocity_ = FromB2(B(body_)->GetLinearVelocity());
     impl->DestroyBody(this);
-    EraseValue(impl->bodies, this);
+    impl->changes.Unwatch(gameObject().transform());
+    impl->UnregisterBody(this);
     EraseValue(impl->pendingBodies, this);
+    EraseValue(impl->followers, this);
+    EraseValue(impl->movers, this);
     world_ = nullptr;  // its colliders now join a body further up, or stand on their own
 }
 
@@ -1152,6 +1336,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     bodyType_ = type;
     follower_ = false;
     syncedVersion_ = ~0ull;  // re-evaluate whether it follows a parent body
+    if (world_) world_->impl_->changes.Touch(gameObject().transform());
     Apply();
 }
 void Rigidbody2D::SetMass(float kg) {
@@ -1198,7 +1383,10 @@ void Rigidbody2D::SetConstraints(int flags) {
 }
 void Rigidbody2D::SetSimulated(bool on) {
     simulated_ = on;
-    if (body_) B(body_)->SetEnabled(on && isActiveAndEnabled());
+    if (!body_) return;
+    B(body_)->SetEnabled(on && isActiveAndEnabled());
+    // Moves made while it was out of the simulation reach it now.
+    world_->impl_->changes.Touch(gameObject().transform());
 }
 void Rigidbody2D::SetBullet(bool on) {
     isBullet_ = on;
@@ -1234,6 +1422,7 @@ void Rigidbody2D::MovePosition(Vec2 p) {
         return;
     }
     moveTarget_ = p;
+    if (!hasMoveTarget_) world_->impl_->movers.push_back(this);
     hasMoveTarget_ = true;
 }
 void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {
@@ -1282,6 +1471,7 @@ void Collider2D::Fields(FieldVisitor& v) {
     v.Field("sharedMaterial", materialName_);
     if (!(density_ > 0)) density_ = 1;
     if (materialName_ != std::get<3>(before)) material_.reset();
+    if (world_ && isTrigger_ != std::get<1>(before)) world_->impl_->ListTrigger(this);
     // Only a real change rebuilds the shapes (rebuilding restarts their contacts).
     if (before != std::make_tuple(offset_, isTrigger_, density_, materialName_)) Changed();
 }
@@ -1290,7 +1480,11 @@ void Collider2D::OnEnable() {
     if (!world_) {
         world_ = Physics2D(engine());
         if (!world_) return;
-        world_->impl_->colliders.push_back(this);
+        auto& list = world_->impl_->colliders;
+        index_ = int(list.size());
+        list.push_back(this);
+        world_->impl_->changes.Watch(gameObject().transform());
+        world_->impl_->ListTrigger(this);
     }
     world_->impl_->MarkCollider(this);
 }
@@ -1299,7 +1493,9 @@ void Collider2D::OnDisable() {
     if (!world_) return;
     auto* impl = world_->impl_.get();
     impl->DestroyFixtures(this);
-    EraseValue(impl->colliders, this);
+    impl->changes.Unwatch(gameObject().transform());
+    EraseValue(impl->triggers, this);
+    Physics2DWorld::Impl::EraseIndexed(impl->colliders, this);
     if (pending_) EraseValue(impl->pendingColliders, this);
     pending_ = false;
     world_ = nullptr;
@@ -1320,6 +1516,7 @@ void Collider2D::SetOffset(Vec2 o) {
 void Collider2D::SetTrigger(bool on) {
     if (isTrigger_ == on) return;
     isTrigger_ = on;
+    if (world_) world_->impl_->ListTrigger(this);
     Changed();
 }
 void Collider2D::SetDensity(float d) {

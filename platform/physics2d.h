@@ -4,10 +4,12 @@
 // every fixed step (engine fixedDeltaTime, 8 velocity / 3 position iterations, gravity
 // (0, -9.81)). Each step:
 //   1. components added, enabled or changed since the last step get their Box2D objects;
-//   2. transforms that scripts moved, rotated, scaled or re-parented move their bodies
-//      (Transform::version() tells which);
+//   2. transforms that scripts moved, rotated, scaled or re-parented move their bodies (the
+//      world watches the transforms of its bodies and colliders and visits only the changed
+//      ones; Transform::version() tells whether they really differ);
 //   3. area effectors push, the world steps;
-//   4. every body that moved writes its object's transform (parents before children);
+//   4. every awake body that moved writes its object's transform (parents before children);
+//      sleeping bodies are not visited;
 //   5. contacts that began during the step are delivered, after the step: to every component
 //      of the collider's object and, when different, of its body's object. Handlers may add,
 //      remove, enable, disable and re-parent bodies and colliders freely.
@@ -162,6 +164,7 @@ class Rigidbody2D : public Component {
     Physics2DWorld* world_ = nullptr;
     void* body_ = nullptr;  // b2Body, owned by the world
     std::vector<Collider2D*> colliders_;
+    int ownColliders_ = 0;  // those of colliders_ on the body's own object
     unsigned long long syncedVersion_ = ~0ull;
     Vec2 syncedPos_;
     float syncedAngle_ = 0;  // radians
@@ -240,6 +243,7 @@ class Collider2D : public Component {
     float relAngle_ = 0;
     Vec2 relScale_{1, 1};
     bool pending_ = false;
+    int index_ = -1;  // slot in the world's collider list
 };
 
 class BoxCollider2D : public Collider2D {

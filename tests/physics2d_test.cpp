@@ -286,6 +286,70 @@ TEST_F(Physics2DTest, DeactivationTakesTheBodyOut) {
     EXPECT_LT(ball->transform().position().y, at.y) << "it falls on from where it was";
 }
 
+// Only changed transforms and awake bodies are synced each step: a move of a resting body (by
+// a script, through its parent, or while it was out of the simulation) must still reach it.
+TEST_F(Physics2DTest, ScriptMovesReachSleepingBodies) {
+    enum class How { Itself, ByParent, WhileUnsimulated };
+    const struct {
+        const char* name;
+        How how;
+    } cases[] = {
+        {"the crate's own transform", How::Itself},
+        {"the crate's parent", How::ByParent},
+        {"while out of the simulation", How::WhileUnsimulated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(std::string("[") + kGround + R"(,
+            {"name":"Shelf","position":[0,0,0],"children":[
+             {"name":"Crate","position":[0,0,0],"components":[{"type":"Rigidbody2D"},
+              {"type":"BoxCollider2D","size":[0.5,0.5]}]}]}])");
+        Run(2);
+        Rigidbody2D* crate = Body("Shelf/Crate");
+        ASSERT_TRUE(crate->IsSleeping());
+        Transform& t = crate->gameObject().transform();
+        const Vec2 rest = t.position().xy();
+        if (c.how == How::Itself) t.SetPosition({4, rest.y, 0});
+        if (c.how == How::ByParent) Obj("Shelf")->transform().SetPosition({4, 0, 0});
+        if (c.how == How::WhileUnsimulated) {
+            crate->SetSimulated(false);
+            Run(0.1);
+            t.SetPosition({4, rest.y, 0});
+            Run(0.1);
+            EXPECT_NEAR(crate->position().x, rest.x, 1e-4f) << "it waits out of the world";
+            crate->SetSimulated(true);
+        }
+        Run(0.1);
+        EXPECT_NEAR(crate->position().x, rest.x + 4, 1e-3f);
+        EXPECT_NEAR(t.position().x, rest.x + 4, 1e-3f);
+        EXPECT_EQ(World().OverlapPoint(rest), nullptr) << "nothing is left at the old place";
+    }
+}
+
+// A resting body hit by another wakes in Box2D, and its transform must follow it again.
+TEST_F(Physics2DTest, BodyWokenByAHitWritesItsTransform) {
+    Load(std::string("[") + kGround + R"(,
+        {"name":"Crate","position":[0,-0.25,0],"components":[{"type":"Rigidbody2D"},
+         {"type":"BoxCollider2D","size":[0.5,0.5]},{"type":"ContactRecorder"}]}])");
+    Run(2);
+    Rigidbody2D* crate = Body("Crate");
+    ASSERT_TRUE(crate->IsSleeping());
+    const Vec3 rest = Obj("Crate")->transform().position();
+    GameObject* ball = engine.CreateObject("Ball");
+    ball->transform().SetPosition({-3, -0.25f, 0});
+    ball->AddComponent<Rigidbody2D>()->SetMass(5);
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+    ball->GetComponent<Rigidbody2D>()->SetVelocity({8, 0});
+    contacts.clear();
+    Run(1);
+    EXPECT_NE(std::find(contacts.begin(), contacts.end(), "Crate hit Ball/Untagged"),
+              contacts.end());
+    const Vec3 now = Obj("Crate")->transform().position();
+    EXPECT_GT(now.x, rest.x + 0.5f) << "the hit crate slides on";
+    EXPECT_NEAR(now.x, crate->position().x, 1e-5f);
+    EXPECT_NEAR(now.y, crate->position().y, 1e-5f);
+}
+
 TEST_F(Physics2DTest, RemovingTheBodyLeavesItsCollidersStanding) {
     Load(R"([{"name":"Crate","position":[0,3,0],"components":[{"type":"Rigidbody2D"},
               {"type":"BoxCollider2D"}]}])");
