@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -125,13 +126,18 @@ inline void FillBox(SDL_Renderer* r, const SDL_Rect& rect, SDL_Color c) {
 /// opaque one: a shape's soft rim of dozens of thin triangles is drawn instead unblended into
 /// a transparent scratch texture the size of the screen and copied over the screen at once.
 /// Its triangles do not overlap, so each pixel blends once with what it would have blended
-/// with alone.
+/// with alone. Only the software renderer gains: a GPU blends triangles in one call anyway, and
+/// switching its target for every shape costs it far more than the blending it saves.
 class BlendBatch {
   public:
     /// Shapes with fewer blended triangles are drawn as they come.
     static constexpr int kMinTriangles = 8;
 
-    explicit BlendBatch(SDL_Renderer* r) : r_(r) {}
+    explicit BlendBatch(SDL_Renderer* r) : r_(r) {
+        SDL_RendererInfo info;
+        failed_ = SDL_GetRendererInfo(r, &info) != 0 || !info.name ||
+                  std::string_view(info.name) != "software";
+    }
     ~BlendBatch() {
         if (scratch_) SDL_DestroyTexture(scratch_);
     }
@@ -575,15 +581,8 @@ class Painter {
     /// screen.
     bool OpaqueMiddle(const std::vector<Vec2>& p, Color c, SDL_Rect* out) const {
         if (p.size() < 4 || ToSdl(c).a != 255) return false;
-        float minX = p[0].x, maxX = p[0].x;
-        for (const Vec2& q : p) {
-            minX = std::min(minX, q.x);
-            maxX = std::max(maxX, q.x);
-        }
-        float lo = 0, hi = 0, lo2 = 0, hi2 = 0;
-        if (!Side(p, minX, &lo, &hi) || !Side(p, maxX, &lo2, &hi2)) return false;
-        lo = std::max(lo, lo2);
-        hi = std::min(hi, hi2);
+        float minX = 0, maxX = 0, lo = 0, hi = 0;
+        if (!UprightSpan(p, &minX, &maxX, &lo, &hi)) return false;
         // Far off screen the whole-pixel rounding is done on numbers the screen can hold.
         SDL_Rect view = View();
         auto clampTo = [](float v, float a, float b) { return std::clamp(v, a, b); };
@@ -597,6 +596,21 @@ class Painter {
         if (!SDL_IntersectRect(&r, &view, &seen) || long(seen.w) * seen.h < boxMinPixels)
             return false;
         *out = r;
+        return true;
+    }
+    /// The x extent of `p` and the y extent where its leftmost and rightmost upright sides both
+    /// run. False when either side is not upright.
+    static bool UprightSpan(const std::vector<Vec2>& p, float* minX, float* maxX, float* lo,
+                            float* hi) {
+        *minX = *maxX = p[0].x;
+        for (const Vec2& q : p) {
+            *minX = std::min(*minX, q.x);
+            *maxX = std::max(*maxX, q.x);
+        }
+        float lo2 = 0, hi2 = 0;
+        if (!Side(p, *minX, lo, hi) || !Side(p, *maxX, &lo2, &hi2)) return false;
+        *lo = std::max(*lo, lo2);
+        *hi = std::min(*hi, hi2);
         return true;
     }
     /// The y extent of the longest upright edge of `p` at x = `x`.
@@ -614,15 +628,10 @@ class Painter {
     }
     /// True when `box` lies between upright left and right sides of `p` where they both run.
     static bool Holds(const std::vector<Vec2>& p, const SDL_Rect& box) {
-        float minX = p[0].x, maxX = p[0].x;
-        for (const Vec2& q : p) {
-            minX = std::min(minX, q.x);
-            maxX = std::max(maxX, q.x);
-        }
-        float lo = 0, hi = 0, lo2 = 0, hi2 = 0;
-        if (!Side(p, minX, &lo, &hi) || !Side(p, maxX, &lo2, &hi2)) return false;
-        return float(box.x) >= minX && float(box.x + box.w) <= maxX &&
-               float(box.y) >= std::max(lo, lo2) && float(box.y + box.h) <= std::min(hi, hi2);
+        float minX = 0, maxX = 0, lo = 0, hi = 0;
+        if (!UprightSpan(p, &minX, &maxX, &lo, &hi)) return false;
+        return float(box.x) >= minX && float(box.x + box.w) <= maxX && float(box.y) >= lo &&
+               float(box.y + box.h) <= hi;
     }
 
     /// What can be seen of the target: the clip rectangle, else the whole target.
