@@ -784,12 +784,21 @@ struct Physics3DWorld::Impl {
     }
 };
 
-Physics3DWorld::Physics3DWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
+// The Bullet world is made when the first body, joint or floor needs it: most scenes have no
+// 3D bodies and then pay nothing for it, neither per step nor on unload.
+Physics3DWorld::Physics3DWorld(Engine& engine) : engine_(engine) {}
 
 Physics3DWorld::~Physics3DWorld() = default;
 
+Physics3DWorld::Impl& Physics3DWorld::Made() {
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    return *impl_;
+}
+
 void Physics3DWorld::TouchObject(GameObject& object) {
-    if (object.isPrototype() || impl_->Find(&object)) return;
+    if (object.isPrototype()) return;
+    Made();
+    if (impl_->Find(&object)) return;
     Impl::Body b;
     b.object.Reset(&object);
     b.serial = impl_->nextSerial++;
@@ -798,6 +807,7 @@ void Physics3DWorld::TouchObject(GameObject& object) {
 }
 
 void Physics3DWorld::TouchJoint(CharacterJoint& joint) {
+    Made();
     for (auto& j : impl_->joints)
         if (j.joint.get() == &joint) return;
     Impl::Joint j;
@@ -806,6 +816,7 @@ void Physics3DWorld::TouchJoint(CharacterJoint& joint) {
 }
 
 void Physics3DWorld::TouchFloor(Floor3D& floor) {
+    Made();
     for (auto& f : impl_->floors)
         if (f.get() == &floor) return;
     impl_->floors.emplace_back(&floor);
@@ -813,21 +824,24 @@ void Physics3DWorld::TouchFloor(Floor3D& floor) {
 
 int Physics3DWorld::bodyCount() const {
     int n = 0;
+    if (!impl_) return n;
     for (auto& b : impl_->bodies) n += b.built ? 1 : 0;
     return n;
 }
 
 int Physics3DWorld::jointCount() const {
     int n = 0;
+    if (!impl_) return n;
     for (auto& j : impl_->joints) n += j.inWorld ? 1 : 0;
     return n;
 }
 
 void Physics3DWorld::OnFixedStep(float dt) {
-    Impl& w = *impl_;
     // The floor: the first active Floor3D, else the deployment setting, else the default.
-    std::erase_if(w.floors, [](const Ref<Floor3D>& f) { return !f || f->isDestroyed(); });
     floorY_ = engine_.settings().GetFloat(kFloorSetting, kDefaultFloorY);
+    if (!impl_) return;  // nothing 3D in the scene: nothing to step
+    Impl& w = *impl_;
+    std::erase_if(w.floors, [](const Ref<Floor3D>& f) { return !f || f->isDestroyed(); });
     for (auto& f : w.floors)
         if (f->isActiveAndEnabled()) {
             floorY_ = f->transform().position().y;
@@ -851,13 +865,15 @@ void Physics3DWorld::OnFixedStep(float dt) {
 }
 
 void Physics3DWorld::OnSceneUnloaded() {
-    // Objects kept across loads come back into a fresh world at the next step.
+    if (!impl_) return;
+    // Objects kept across loads come back into a fresh world at the next step; with none
+    // kept, the next world is made only when a body needs it.
     std::vector<Ref<GameObject>> objects;
     std::vector<Ref<CharacterJoint>> joints;
     std::vector<Ref<Floor3D>> floors = impl_->floors;
     for (auto& b : impl_->bodies) objects.push_back(b.object);
     for (auto& j : impl_->joints) joints.push_back(j.joint);
-    impl_ = std::make_unique<Impl>();
+    impl_.reset();
     for (auto& o : objects)
         if (o) TouchObject(*o);
     for (auto& j : joints)

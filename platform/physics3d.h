@@ -179,6 +179,7 @@ class Physics3DWorld : public EngineSystem {
 
   private:
     struct Impl;
+    Impl& Made();  // the Bullet world, made on first use
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
     float floorY_ = -3;

@@ -397,22 +397,29 @@ TEST(Physics3D, DeactivatedObjectLeavesTheWorldAndComesBackWhereItIs) {
 TEST(Physics3D, SceneFileBodiesRestOnItsFloorAndGoWithTheScene) {
     auto engine = MakeEngine();
     auto* world = engine->GetSystem<Physics3DWorld>();
-    std::string err;
-    ASSERT_TRUE(engine->LoadSceneFromJson(nlohmann::json::parse(R"({"name": "Yard", "objects": [
+    const auto yard = nlohmann::json::parse(R"({"name": "Yard", "objects": [
         {"name": "Ground", "position": [0, 0.5, 0], "components": [{"type": "Floor3D"}]},
         {"name": "Head", "position": [0, 2, 0], "components": [
             {"type": "Rigidbody", "mass": 2, "angularDrag": 0.5, "velocity": [1, 0, 0]},
-            {"type": "SphereCollider", "radius": 0.3, "center": [0, 0.1, 0]}]}]})"),
-                                          "yard", &err))
-        << err;
-    RunSeconds(*engine, 2.0);
-    GameObject* head = engine->Find("Head");
-    EXPECT_NEAR(head->transform().position().y, 0.5f + 0.3f - 0.1f, 0.03f);
-    EXPECT_GT(head->transform().position().x, 0.5f) << "the scene's velocity was applied";
+            {"type": "SphereCollider", "radius": 0.3, "center": [0, 0.1, 0]}]}]})");
+    const auto empty = nlohmann::json::parse(R"({"name": "Empty", "objects": []})");
+    std::string err;
+    // An empty scene first and between: the world is dropped with nothing in it and made
+    // again, whole, for the next scene that has bodies.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(engine->LoadSceneFromJson(empty, "empty", &err)) << err;
+        RunSeconds(*engine, 0.1);
+        EXPECT_EQ(world->bodyCount(), 0);
+        EXPECT_EQ(world->floorY(), -3.0f);
 
-    ASSERT_TRUE(engine->LoadSceneFromJson(
-        nlohmann::json::parse(R"({"name": "Empty", "objects": []})"), "empty", &err))
-        << err;
+        ASSERT_TRUE(engine->LoadSceneFromJson(yard, "yard", &err)) << err;
+        RunSeconds(*engine, 2.0);
+        GameObject* head = engine->Find("Head");
+        EXPECT_EQ(world->bodyCount(), 1);
+        EXPECT_NEAR(head->transform().position().y, 0.5f + 0.3f - 0.1f, 0.03f) << round;
+        EXPECT_GT(head->transform().position().x, 0.5f) << "the scene's velocity was applied";
+    }
+    ASSERT_TRUE(engine->LoadSceneFromJson(empty, "empty", &err)) << err;
     RunSeconds(*engine, 0.1);
     EXPECT_EQ(world->bodyCount(), 0);
     EXPECT_EQ(world->floorY(), -3.0f);
