@@ -166,7 +166,12 @@ int Depth(const Transform& t) {
 // ---- the world's state -------------------------------------------------------------------
 
 struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionListener {
-    explicit Impl(Engine& e) : engine(e) { MakeWorld(); }
+    explicit Impl(Engine& e) : engine(e) {
+        MakeWorld();
+        // Contact events of a busy step fit without growing the lists mid-level.
+        events.reserve(64);
+        dispatching.reserve(64);
+    }
     ~Impl() override { world.reset(); }
 
     struct Event {

@@ -805,6 +805,9 @@ void Physics3DWorld::TouchObject(GameObject& object) {
     b.serial = impl_->nextSerial++;
     impl_->bodies.push_back(std::move(b));
     impl_->bodyIndexStale = true;
+    // The step's scratch lists grow here, as the body joins, rather than in a later step.
+    impl_->bodyIndex.reserve(impl_->bodies.size());
+    impl_->pullOrder.reserve(impl_->bodies.size());
 }
 
 void Physics3DWorld::TouchJoint(CharacterJoint& joint) {
@@ -813,6 +816,7 @@ void Physics3DWorld::TouchJoint(CharacterJoint& joint) {
     Impl::Joint j;
     j.joint.Reset(&joint);
     impl_->joints.push_back(std::move(j));
+    impl_->jointedSerials.reserve(2 * impl_->joints.size());
 }
 
 void Physics3DWorld::TouchFloor(Floor3D& floor) {
