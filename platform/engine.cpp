@@ -752,6 +752,10 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
     }
     std::unique_ptr<RoutineEntry> e;
     if (spareRoutines_.empty()) {
+        // Entries are made in batches, like routine frames, so a crowd starting its routines
+        // one by one does not allocate in each frame it grows.
+        for (int i = 1; i < kRoutineBatch; ++i)
+            spareRoutines_.push_back(std::make_unique<RoutineEntry>());
         e = std::make_unique<RoutineEntry>();
     } else {
         e = std::move(spareRoutines_.back());

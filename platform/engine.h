@@ -379,6 +379,7 @@ class Engine {
     // Entries of ended routines, ready for new ones (at most kSpareRoutines kept).
     std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;
     static constexpr size_t kSpareRoutines = 256;
+    static constexpr int kRoutineBatch = 16;
     std::vector<InvokeEntry> invokes_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::function<void()>> deferred_;

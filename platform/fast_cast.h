@@ -27,6 +27,9 @@ T* FastCast(Base* p) {
         constexpr std::ptrdiff_t kNot = PTRDIFF_MIN;
         // Per thread, so engines on different threads never share a table unguarded.
         thread_local std::vector<Answer> answers;
+        // Room for every type a scene meets, so a type first cast mid-level (a fighter joining,
+        // a handler's first hit) adds its answer without growing the table.
+        if (answers.capacity() == 0) answers.reserve(64);
         const std::type_info* type = &typeid(*p);
         char* bytes = reinterpret_cast<char*>(const_cast<std::remove_const_t<Base>*>(p));
         for (const Answer& a : answers)

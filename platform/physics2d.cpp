@@ -166,7 +166,12 @@ int Depth(const Transform& t) {
 // ---- the world's state -------------------------------------------------------------------
 
 struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionListener {
-    explicit Impl(Engine& e) : engine(e) { MakeWorld(); }
+    explicit Impl(Engine& e) : engine(e) {
+        MakeWorld();
+        // Contact events of a busy step fit without growing the lists mid-level.
+        events.reserve(64);
+        dispatching.reserve(64);
+    }
     ~Impl() override { world.reset(); }
 
     struct Event {
@@ -206,7 +211,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     // Scratch lists kept between steps, so that a step allocates nothing once warmed up.
     std::vector<Event> dispatching;
     std::vector<Rigidbody2D*> moved;
-    std::vector<std::pair<int, Rigidbody2D*>> depths;
+    std::vector<std::tuple<int, size_t, Rigidbody2D*>> depths;  // (depth, place in moved, body)
     std::vector<Rigidbody2D*> changedBodies;
     std::vector<Collider2D*> changedColliders;
     std::vector<PairKey> overlapsNow;
@@ -909,14 +914,14 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             // Parents first, so that a child's world pose is written after its parent moved.
             depths.clear();
             bool uneven = false;
-            for (Rigidbody2D* rb : moved) {
-                depths.push_back({Depth(rb->gameObject().transform()), rb});
-                uneven = uneven || depths.back().first != depths.front().first;
+            for (size_t i = 0; i < moved.size(); ++i) {
+                depths.emplace_back(Depth(moved[i]->gameObject().transform()), i, moved[i]);
+                uneven = uneven || std::get<0>(depths.back()) != std::get<0>(depths.front());
             }
             if (uneven) {
-                std::stable_sort(depths.begin(), depths.end(),
-                                 [](const auto& a, const auto& b) { return a.first < b.first; });
-                for (size_t i = 0; i < moved.size(); ++i) moved[i] = depths[i].second;
+                // By depth, then by place: a stable order without the buffer stable_sort takes.
+                std::sort(depths.begin(), depths.end());
+                for (size_t i = 0; i < moved.size(); ++i) moved[i] = std::get<2>(depths[i]);
             }
         }
         for (Rigidbody2D* rb : moved) {

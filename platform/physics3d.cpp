@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/platform_components.h"
@@ -331,10 +329,12 @@ struct Physics3DWorld::Impl {
     unsigned nextSerial = 1;
 
     // Scratch kept between steps so a step allocates nothing once the scene has settled.
-    std::unordered_map<const GameObject*, size_t> bodyIndex;  // object -> index into bodies
+    // Sorted vectors rather than hashed ones: clearing them keeps their storage, so a rebuild
+    // as a crowd joins reuses it instead of freeing and allocating every node again.
+    std::vector<std::pair<const GameObject*, size_t>> bodyIndex;  // sorted by object
     bool bodyIndexStale = true;  // bodies were added or removed since bodyIndex was made
     std::vector<std::pair<int, size_t>> pullOrder;  // (depth, index) of bodies written back
-    std::unordered_set<unsigned> jointedSerials;
+    std::vector<unsigned> jointedSerials;           // sorted, may hold repeats
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -579,12 +579,16 @@ struct Physics3DWorld::Impl {
         if (bodyIndexStale) {
             bodyIndex.clear();
             bodyIndex.reserve(bodies.size());
-            for (size_t i = 0; i < bodies.size(); ++i) bodyIndex.emplace(bodies[i].object.get(), i);
+            for (size_t i = 0; i < bodies.size(); ++i)
+                bodyIndex.emplace_back(bodies[i].object.get(), i);
+            std::sort(bodyIndex.begin(), bodyIndex.end());
             bodyIndexStale = false;
         }
         auto find = [this](const GameObject* o) -> Body* {
-            auto it = bodyIndex.find(o);
-            return it == bodyIndex.end() ? nullptr : &bodies[it->second];
+            auto it = std::lower_bound(
+                bodyIndex.begin(), bodyIndex.end(), o,
+                [](const auto& e, const GameObject* key) { return e.first < key; });
+            return it == bodyIndex.end() || it->first != o ? nullptr : &bodies[it->second];
         };
         for (Joint& j : joints) {
             CharacterJoint& cj = *j.joint.get();
@@ -637,13 +641,19 @@ struct Physics3DWorld::Impl {
         // and the floor is a half-space nothing passes through. Only a change of bodies or
         // joints can change this.
         jointedSerials.clear();
-        if (jointsChanged)
+        if (jointsChanged) {
             for (const Joint& j : joints)
-                if (j.constraint) jointedSerials.insert({j.config.ownSerial, j.config.otherSerial});
+                if (j.constraint) {
+                    jointedSerials.push_back(j.config.ownSerial);
+                    jointedSerials.push_back(j.config.otherSerial);
+                }
+            std::sort(jointedSerials.begin(), jointedSerials.end());
+        }
         for (Body& b : bodies) {
             if (!jointsChanged) break;
             const BodyConfig& c = b.config;
-            bool jointed = jointedSerials.count(b.serial) > 0;
+            bool jointed =
+                std::binary_search(jointedSerials.begin(), jointedSerials.end(), b.serial);
             float smallest =
                 c.kind == BodyConfig::Box ? std::min({c.dims.x, c.dims.y, c.dims.z}) : c.dims.x * 2;
             bool sweep = c.hasBody && !c.kinematic && !c.frozen && !jointed;
@@ -804,6 +814,9 @@ void Physics3DWorld::TouchObject(GameObject& object) {
     b.serial = impl_->nextSerial++;
     impl_->bodies.push_back(std::move(b));
     impl_->bodyIndexStale = true;
+    // The step's scratch lists grow here, as the body joins, rather than in a later step.
+    impl_->bodyIndex.reserve(impl_->bodies.size());
+    impl_->pullOrder.reserve(impl_->bodies.size());
 }
 
 void Physics3DWorld::TouchJoint(CharacterJoint& joint) {
@@ -813,6 +826,7 @@ void Physics3DWorld::TouchJoint(CharacterJoint& joint) {
     Impl::Joint j;
     j.joint.Reset(&joint);
     impl_->joints.push_back(std::move(j));
+    impl_->jointedSerials.reserve(2 * impl_->joints.size());
 }
 
 void Physics3DWorld::TouchFloor(Floor3D& floor) {

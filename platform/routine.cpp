@@ -10,6 +10,9 @@ namespace {
 constexpr std::size_t kStep = 64;
 constexpr std::size_t kSizes = 64;
 constexpr std::size_t kKeep = 256;
+// An empty free list is refilled with this many frames at once, so a crowd whose routines
+// start one by one over many frames finds most of its frames already made.
+constexpr std::size_t kBatch = 16;
 
 struct FreeFrame {
     FreeFrame* next;
@@ -35,6 +38,12 @@ void* AllocateRoutineFrame(std::size_t size) {
         pool.head[c - 1] = f->next;
         --pool.count[c - 1];
         return f;
+    }
+    for (std::size_t i = 1; i < kBatch; ++i) {
+        auto* f = static_cast<FreeFrame*>(::operator new(c* kStep));
+        f->next = pool.head[c - 1];
+        pool.head[c - 1] = f;
+        ++pool.count[c - 1];
     }
     return ::operator new(c* kStep);
 }

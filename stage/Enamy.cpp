@@ -22,6 +22,9 @@ void Enamy::Messages(MessageTable& t) {
 
 void Enamy::Awake() {
     instance = this;
+    if (!mtDie.empty())
+        if (auto* rs = engine().GetSystem<RenderSystem>())
+            dieMaterial_ = rs->materials().Get(mtDie);
 }
 
 void Enamy::OnDestroy() {
@@ -44,7 +47,12 @@ static Transform* BodyMeshOf(const Transform& root) {
 void Enamy::OnDie() {
     Transform* mesh = BodyMeshOf(transform());
     if (mesh && !mtDie.empty())
-        if (auto* r = mesh->gameObject().GetComponent<MeshRenderer>()) r->SetMaterial(mtDie);
+        if (auto* r = mesh->gameObject().GetComponent<MeshRenderer>()) {
+            if (dieMaterial_)
+                r->SetMaterial(dieMaterial_);
+            else
+                r->SetMaterial(mtDie);  // reports why it is missing
+        }
     if (SoundManager* s = SoundManager::instance.get()) s->OnPlayDie();
     if (blood) blood->SetActive(true);
     if (choseUi) kit::RecordDeath(gameObject());

@@ -5,12 +5,15 @@
 // ragdoll, inactive until a 2D death. A choice marker may point at it like at a character.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine.h"
 #include "seams/ChoiceTarget.h"
 
 namespace pelmora {
+
+struct Material;
 
 class Animator;
 
@@ -42,6 +45,9 @@ class Enamy : public Component, public ChoiceTarget {
     void OnDieFocore2D(float x, float y);
 
   private:
+    // mtDie, loaded with the scene so that a death does not read it from file mid-level.
+    std::shared_ptr<Material> dieMaterial_;
+
     void RemoveBody();
     void DisableCapsule();
     void LoosenPart();

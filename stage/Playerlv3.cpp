@@ -118,6 +118,9 @@ MeshRenderer* Playerlv3::BodyMesh() const {
 }
 
 void Playerlv3::Awake() {
+    if (!mtDie.empty())
+        if (auto* rs = engine().GetSystem<RenderSystem>())
+            dieMaterial_ = rs->materials().Get(mtDie);
     if (!amin) return;
     if (Transform* ref = amin->transform().GetChild(1)) poscheck = ref;
 }
@@ -173,7 +176,12 @@ void Playerlv3::Ondie() {
         amin->SetTrigger("die");
     }
     if (transform().childCount() == 3 && !mtDie.empty())
-        if (MeshRenderer* mesh = BodyMesh()) mesh->SetMaterial(mtDie);
+        if (MeshRenderer* mesh = BodyMesh()) {
+            if (dieMaterial_)
+                mesh->SetMaterial(dieMaterial_);
+            else
+                mesh->SetMaterial(mtDie);  // reports why it is missing
+        }
 
     if (rip && poscheck) {
         GameObject* grave = engine().Instantiate(*rip, poscheck->position(), Quat());

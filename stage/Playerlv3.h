@@ -15,6 +15,7 @@
 // Facing right is the animator object's local rotation (0, 90, 0); facing left (0, -90, 0).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "seams/ChoiceTarget.h"
 
 namespace pelmora {
+
+struct Material;
 
 class Animator;
 class MeshRenderer;
@@ -224,6 +227,9 @@ class Playerlv3 : public Component, public ChoiceTarget {
     MeshRenderer* BodyMesh() const;
 
   private:
+    // mtDie, loaded with the scene so that a death does not read it from file mid-level.
+    std::shared_ptr<Material> dieMaterial_;
+
     void PlaceIcon();
     GameObject* Child(int index) const;
     void TurnTowards(GameObject* target);

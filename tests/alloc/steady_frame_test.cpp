@@ -112,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, SteadyFrameTest,
     ::testing::Values(SteadyCase{ModChose::story, 11, "story level 11, a gunfight"},
                       SteadyCase{ModChose::story, 14, "story level 14, a gunman"},
+                      SteadyCase{ModChose::story, 43, "story level 43, a crowd of ragdolls"},
                       SteadyCase{ModChose::troll, 1, "troll level 1"},
                       SteadyCase{ModChose::domino, 6, "domino level 6, the most bodies"},
                       SteadyCase{ModChose::domino, 1, "domino level 1"}),
