@@ -6,43 +6,10 @@
 // representative ones; "allocs_per_frame" should be 0.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <iterator>
-#include <new>
 
+#include "bench/counting_new.h"
 #include "bench/level_fixture.h"
-
-namespace {
-// Every allocation of the bench program passes here; only the count is added.
-long long g_allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free, which g++ cannot see through the inlined new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace pelmora {
 namespace {
@@ -84,11 +51,11 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     long long frames = 0, steady = 0, allocations = 0;
     for (auto _ : state) {
         const uint64_t shape = detail::sceneShape.load();
-        const long long before = g_allocations;
+        const long long before = bench::g_allocations;
         l->engine->Frame(kFrame);
         ++frames;
         if (detail::sceneShape.load() != shape) continue;
-        allocations += g_allocations - before;
+        allocations += bench::g_allocations - before;
         ++steady;
     }
     state.SetLabel(LevelSceneName(c.mode, level));

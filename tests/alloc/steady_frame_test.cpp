@@ -13,42 +13,8 @@
 // BM_AllocationsPerFrame counts whole frames, the worlds included.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "bench/counting_new.h"
 #include "bench/level_fixture.h"
-
-namespace {
-bool g_counting = false;
-long long g_allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free, which g++ cannot see through the inlined new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace pelmora {
 namespace {
@@ -58,13 +24,13 @@ bool g_inFrames = false;  // counting is wanted (the frames under test are runni
 // Made after the scene, so its FixedUpdate is the last one before the worlds step.
 class WorldStepStarts : public Component {
   public:
-    void FixedUpdate() override { g_counting = false; }
+    void FixedUpdate() override { bench::g_countAllocations = false; }
 };
 
 // Added after every system of the engine, so it steps after the worlds.
 class WorldStepEnds : public EngineSystem {
   public:
-    void OnFixedStep(float) override { g_counting = g_inFrames; }
+    void OnFixedStep(float) override { bench::g_countAllocations = g_inFrames; }
 };
 
 struct SteadyCase {
@@ -92,14 +58,14 @@ TEST_P(SteadyFrameTest, AllocatesNothingOutsideThePhysicsStep) {
     long long total = 0;
     for (int f = 0; f < kFrames; ++f) {
         const uint64_t shape = detail::sceneShape.load();
-        g_allocations = 0;
-        g_inFrames = g_counting = true;
+        bench::g_allocations = 0;
+        g_inFrames = bench::g_countAllocations = true;
         engine.Frame(bench::kFrame);
-        g_inFrames = g_counting = false;
+        g_inFrames = bench::g_countAllocations = false;
         if (detail::sceneShape.load() != shape) continue;
         ++steady;
-        total += g_allocations;
-        steadyThatAllocated += g_allocations > 0 ? 1 : 0;
+        total += bench::g_allocations;
+        steadyThatAllocated += bench::g_allocations > 0 ? 1 : 0;
     }
     // Most frames of a running level are steady; a case whose frames all change the scene
     // would prove nothing.
