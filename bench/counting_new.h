@@ -24,6 +24,22 @@ void* operator new[](std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+// The non-throwing forms too (std::stable_sort's buffer takes one): every form must reach
+// malloc, or a sanitizer sees a block freed by another allocator than the one that made it.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (pelmora::bench::g_countAllocations) ++pelmora::bench::g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (pelmora::bench::g_countAllocations) ++pelmora::bench::g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }

@@ -432,8 +432,10 @@ TEST_F(SimSaveTest, AFullDiskIsAFailedSessionNotALostOne) {
 // The syncs a command made, counted by strace; -1 when strace could not run it.
 int SyncCalls(const std::string& env, const std::string& args, const std::string& dir) {
     const std::string counts = dir + "/syncs.txt";
-    SimResult r =
-        RunSim(args, env + " strace -f -qq -c -o '" + counts + "' -e trace=fsync,fdatasync ");
+    // The leak checker of a sanitizer build cannot run under ptrace: it is turned off here.
+    SimResult r = RunSim(
+        args, env + " ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -c -o '" +
+                  counts + "' -e trace=fsync,fdatasync ");
     if (r.status != 0) return -1;
     std::ifstream in(counts);
     int calls = 0;
