@@ -17,8 +17,9 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
 # The window tests under the virtual X server are left out of the sanitizer run: each takes
 # close to a minute instrumented (they take turns on the one display), and the X/GL driver
 # modules SDL loads and unloads leave leak reports LSan cannot name for suppression. They run
-# uninstrumented in test-unit.
-ASAN_EXCLUDE = ^(WindowTest|OverlaysWindowTest)\.
+# uninstrumented in test-unit. The steady-frame allocation counts hold the optimised build,
+# which test-unit runs; the unoptimised sanitizer build copies where that one does not.
+ASAN_EXCLUDE = ^(WindowTest|OverlaysWindowTest|Levels/SteadyFrameTest)\.
 
 .PHONY: setup configure build test play bench check clean \
   test-unit test-asan test-fuzz test-determinism fuzz
