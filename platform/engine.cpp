@@ -607,34 +607,29 @@ const std::vector<GameObject*>& Engine::KeptWithTag(std::string_view tag) const 
     if (kept != foundWithTag_.end() && kept->shape == shape) return kept->found;
     if (kept == foundWithTag_.end()) kept = foundWithTag_.insert(kept, {std::string(tag), {}, {}});
     kept->found.clear();
-    FindFirstWithTag(tag, &kept->found, nullptr);
+    CollectWithTag(tag, &kept->found);
     kept->shape = shape;
     return kept->found;
 }
 
 GameObject* Engine::FindFirstWithTag(std::string_view tag, bool (*accept)(GameObject&)) const {
-    return FindFirstWithTag(tag, nullptr, accept);
+    for (GameObject* g : KeptWithTag(tag))
+        if (!accept || accept(*g)) return g;
+    return nullptr;
 }
 
-GameObject* Engine::FindFirstWithTag(std::string_view tag, std::vector<GameObject*>* all,
-                                     bool (*accept)(GameObject&)) const {
+void Engine::CollectWithTag(std::string_view tag, std::vector<GameObject*>* out) const {
     auto stack = walkScratch_.Borrow();
     stack->assign(roots_.rbegin(), roots_.rend());
     while (!stack->empty()) {
         GameObject* g = stack->back();
         stack->pop_back();
         if (!g->activeInHierarchy()) continue;
-        if (g->tag() == tag && !g->isDestroyed()) {
-            if (all)
-                all->push_back(g);
-            else if (!accept || accept(*g))
-                return g;
-        }
+        if (g->tag() == tag && !g->isDestroyed()) out->push_back(g);
         auto& kids = g->transform().children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             stack->push_back(&(*it)->gameObject());
     }
-    return nullptr;
 }
 
 // ---- templates and scenes -----------------------------------------------------------------

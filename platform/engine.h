@@ -240,8 +240,8 @@ class Engine {
         }
         return FoundView<T>(kept.found);
     }
-    /// The first active object in scene order tagged `tag` that `accept` takes; no list is
-    /// made, so asking every frame costs no allocation.
+    /// The first active object in scene order tagged `tag` that `accept` takes, from the
+    /// tagged objects kept until the scene changes shape: asking every frame walks no tree.
     GameObject* FindFirstWithTag(std::string_view tag, bool (*accept)(GameObject&)) const;
     /// Scene roots in scene order (kept objects first).
     const std::vector<GameObject*>& roots() const { return roots_; }
@@ -321,9 +321,8 @@ class Engine {
         for (Transform* child : g.transform().children())
             AppendFound<T>(child->gameObject(), includeInactive, out);
     }
-    // The tag walk: every match into `all`, or else the first one `accept` takes.
-    GameObject* FindFirstWithTag(std::string_view tag, std::vector<GameObject*>* all,
-                                 bool (*accept)(GameObject&)) const;
+    // The tag walk: every live active object tagged `tag`, in scene order, into `out`.
+    void CollectWithTag(std::string_view tag, std::vector<GameObject*>* out) const;
     mutable ScratchList<GameObject*> walkScratch_;  // the stack of tree walks
     ScratchList<Component*> activatedScratch_;      // an object's components as it activates
     ScratchList<GameObject*> destroyOrderScratch_;  // a destroyed tree, top-down

@@ -230,7 +230,7 @@ void Camera::Fields(FieldVisitor& v) {
 
 Camera* Camera::main(Engine& engine) {
     // Drawing, the marker layout and the view checks ask for the camera many times a frame;
-    // the tag search runs once a frame, and again only when the camera found has gone.
+    // the tagged cameras are looked at once a frame, and again only when the one found has gone.
     Engine::MainCameraCache& cache = engine.mainCameraCache();
     if (Camera* c = cache.camera.get(); c && cache.frame == engine.time().frameCount &&
                                         c->isActiveAndEnabled() &&
