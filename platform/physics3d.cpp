@@ -338,7 +338,11 @@ struct Physics3DWorld::Impl {
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = 20;
+        // Bullet's own default. Twice as many made every dead ragdoll cost twice as much to
+        // solve (the brawls and the piles of fallen suitors are most of a story level's time)
+        // and changed no death, time or verdict of any level; projection already snaps a
+        // stretched joint back.
+        world.getSolverInfo().m_numIterations = 10;
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &floorShape);
         info.m_friction = 0.8f;
         info.m_rollingFriction = 0.05f;

@@ -252,6 +252,17 @@ TEST(LevelReport, EveryTrollPickIsJudgedByTheFirstDeathAndEachLevelIsAGamble) {
     }
     for (int level : ExistingLevels(ContentDir(), ModChose::troll))
         EXPECT_GE(deaths[level].size(), 2u) << "TrollLv" << level << ": the variants are no gamble";
+
+    // Played four at a time, each run in a process of its own, the report says line for line
+    // what one process playing them in turn says: no run leans on state an earlier one left.
+    o.jobs = 4;
+    LevelReport parallel = RunLevelReport(o);
+    EXPECT_EQ(parallel.errors, report.errors);
+    ASSERT_EQ(parallel.levels.size(), report.levels.size());
+    for (size_t i = 0; i < report.levels.size(); ++i)
+        EXPECT_EQ(FormatLevelResult(parallel.levels[i], false),
+                  FormatLevelResult(report.levels[i], false));
+    EXPECT_NEAR(parallel.gameSeconds, report.gameSeconds, 1e-6 * report.gameSeconds);
 }
 
 TEST(LevelReport, LevelsOneAndTwoEndAsTheirStoriesTell) {

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "apps/common/process_pool.h"
 #include "apps/common/script_runner.h"
 #include "apps/common/view_check.h"
 #include "platform/device.h"
@@ -203,6 +205,117 @@ int ParseInt(const std::string& text, bool* ok) {
     long v = std::strtol(text.c_str(), &end, 10);
     *ok = !text.empty() && *end == '\0';
     return int(v);
+}
+
+// A run's result as bytes, to carry it out of the process that played it.
+class ResultWriter {
+  public:
+    void Number(uint64_t v) { bytes_.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void Real(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Number(bits);
+    }
+    void Text(const std::string& t) {
+        Number(t.size());
+        bytes_ += t;
+    }
+    void Texts(const std::vector<std::string>& list) {
+        Number(list.size());
+        for (const std::string& t : list) Text(t);
+    }
+    std::string bytes() && { return std::move(bytes_); }
+
+  private:
+    std::string bytes_;
+};
+
+class ResultReader {
+  public:
+    explicit ResultReader(const std::string& bytes) : bytes_(bytes) {}
+    uint64_t Number() {
+        uint64_t v = 0;
+        if (at_ + sizeof v > bytes_.size()) {
+            ok_ = false;
+            return 0;
+        }
+        std::memcpy(&v, bytes_.data() + at_, sizeof v);
+        at_ += sizeof v;
+        return v;
+    }
+    double Real() {
+        uint64_t bits = Number();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    std::string Text() {
+        uint64_t n = Number();
+        if (!ok_ || n > bytes_.size() - at_) {
+            ok_ = false;
+            return {};
+        }
+        std::string t = bytes_.substr(at_, n);
+        at_ += n;
+        return t;
+    }
+    std::vector<std::string> Texts() {
+        uint64_t n = Number();
+        std::vector<std::string> list;
+        for (uint64_t i = 0; ok_ && i < n; ++i) list.push_back(Text());
+        return list;
+    }
+    // Every byte read, none missing.
+    bool whole() const { return ok_ && at_ == bytes_.size(); }
+
+  private:
+    const std::string& bytes_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+std::string EncodeRun(const LevelResult& r, double gameSeconds) {
+    ResultWriter w;
+    w.Real(gameSeconds);
+    w.Text(r.scene);
+    w.Number(uint64_t(r.mode));
+    w.Number(uint64_t(int64_t(r.level)));
+    w.Number(uint64_t(int64_t(r.variant)));
+    w.Texts(r.candidates);
+    w.Text(r.picked);
+    w.Text(r.death);
+    w.Real(r.deathSeconds);
+    w.Number(r.verdictShown);
+    w.Number(r.verdict);
+    w.Number(r.hash);
+    w.Number(r.replayHash);
+    w.Texts(r.errors);
+    w.Number(r.viewChecked);
+    w.Texts(r.view);
+    w.Number(uint64_t(int64_t(r.bodiesMoving)));
+    return std::move(w).bytes();
+}
+
+bool DecodeRun(const std::string& bytes, LevelResult& r, double& gameSeconds) {
+    ResultReader in(bytes);
+    gameSeconds = in.Real();
+    r.scene = in.Text();
+    r.mode = ModChose(in.Number());
+    r.level = int(int64_t(in.Number()));
+    r.variant = int(int64_t(in.Number()));
+    r.candidates = in.Texts();
+    r.picked = in.Text();
+    r.death = in.Text();
+    r.deathSeconds = in.Real();
+    r.verdictShown = in.Number() != 0;
+    r.verdict = in.Number() != 0;
+    r.hash = in.Number();
+    r.replayHash = in.Number();
+    r.errors = in.Texts();
+    r.viewChecked = in.Number() != 0;
+    r.view = in.Texts();
+    r.bodiesMoving = int(int64_t(in.Number()));
+    return in.whole();
 }
 
 }  // namespace
@@ -539,6 +652,41 @@ LevelReport RunLevelReport(const LevelReportOptions& given) {
         report.errors.push_back("report: no scene " + names + " in " + content.dir());
         return report;
     }
+    // Runs go to a pool of processes; each level's runs are kept in its slot so the report
+    // lists them in the same order whatever order they end in.
+    ProcessPool pool(options.jobs);
+    auto play = [&](ModChose mode, int level, int variant, const std::string& pick,
+                    uint64_t jitterSeed, LevelResult& into, std::function<void()> then = {}) {
+        auto job = [&options, mode, level, variant, pick, jitterSeed] {
+            double seconds = 0;
+            LevelResult r = PlayLevel(options, mode, level, variant, pick, &seconds, jitterSeed);
+            return EncodeRun(r, seconds);
+        };
+        auto done = [&report, &into, mode, level, variant, pick, then](
+                        std::optional<std::string> out, const std::string& why) {
+            double seconds = 0;
+            if (out && DecodeRun(*out, into, seconds)) {
+                report.gameSeconds += seconds;
+                if (then) then();
+                return;
+            }
+            into = LevelResult{};
+            into.scene = LevelSceneName(mode, level);
+            into.mode = mode;
+            into.level = level;
+            into.variant = variant;
+            into.picked = pick;
+            into.errors.push_back("report: " + into.scene + ": the run " +
+                                  (out ? std::string("reported garbage") : "stopped: " + why));
+        };
+        pool.Submit(job, done);
+    };
+    struct Slot {
+        bool everyPick = false;
+        std::vector<LevelResult> runs;  // every pick: one per candidate; else the run, jittered
+    };
+    // Slots never move once made: the runs write into them as they end.
+    std::vector<std::unique_ptr<Slot>> slots;
     for (ModChose mode : modes) {
         std::vector<int> levels;
         if (options.level > 0) {
@@ -557,46 +705,61 @@ LevelReport RunLevelReport(const LevelReportOptions& given) {
             std::vector<int> variants = options.variant != 0 ? std::vector<int>{options.variant}
                                                              : ReportVariants(mode, level);
             for (int v : variants) {
+                Slot& slot = *slots.emplace_back(std::make_unique<Slot>());
                 if (options.pick != "all") {
-                    LevelResult r =
-                        PlayLevel(options, mode, level, v, options.pick, &report.gameSeconds);
                     // Fair physics: a level whose first death hangs on a millimetre or a
                     // gram is a coin toss, not a puzzle.
-                    for (int i = 1; mode == ModChose::domino && i <= options.jitter; ++i) {
+                    int jitters = mode == ModChose::domino ? options.jitter : 0;
+                    slot.runs.resize(size_t(1 + jitters));
+                    play(mode, level, v, options.pick, 0, slot.runs[0]);
+                    for (int i = 1; i <= jitters; ++i) {
                         uint64_t seed =
                             options.app.seed * 1000003ull + uint64_t(level) * 1009ull + uint64_t(i);
-                        LevelResult j = PlayLevel(options, mode, level, v, options.pick,
-                                                  &report.gameSeconds, seed);
-                        ++r.jitterRuns;
-                        if (!j.death.empty() && j.death == r.death) ++r.jitterKept;
+                        play(mode, level, v, options.pick, seed, slot.runs[size_t(i)]);
                     }
-                    report.levels.push_back(std::move(r));
                     continue;
                 }
                 // One run per candidate: the choreography never depends on the pick, so the
                 // winners must be exactly the candidate who died first (nobody when nobody
-                // died).
-                LevelResult first = PlayLevel(options, mode, level, v, {}, &report.gameSeconds);
-                std::vector<LevelResult> runs{first};
-                for (size_t i = 1; i < first.candidates.size(); ++i)
-                    runs.push_back(PlayLevel(options, mode, level, v, first.candidates[i],
-                                             &report.gameSeconds));
-                std::vector<std::string> winners;
-                for (const LevelResult& r : runs)
-                    if (r.verdictShown && r.verdict) winners.push_back(r.picked);
-                std::vector<std::string> expected;
-                if (!first.death.empty()) expected.push_back(first.death);
-                if (winners != expected) {
-                    std::string names;
-                    for (const std::string& w : winners) names += (names.empty() ? "" : ", ") + w;
-                    report.errors.push_back("report: " + first.scene + " variant " +
-                                            std::to_string(first.variant) + ": winning picks [" +
-                                            names + "] are not exactly the first death " +
-                                            (first.death.empty() ? "-" : first.death));
-                }
-                for (LevelResult& r : runs) report.levels.push_back(std::move(r));
+                // died). The first run names the candidates.
+                slot.everyPick = true;
+                slot.runs.resize(1);
+                auto others = [&play, &slot, mode, level, v] {
+                    const std::vector<std::string> candidates = slot.runs[0].candidates;
+                    if (candidates.size() > 1) slot.runs.resize(candidates.size());
+                    for (size_t i = 1; i < candidates.size(); ++i)
+                        play(mode, level, v, candidates[i], 0, slot.runs[i]);
+                };
+                play(mode, level, v, {}, 0, slot.runs[0], others);
             }
         }
+    }
+    pool.Finish();
+    for (const auto& slot : slots) {
+        if (!slot->everyPick) {
+            LevelResult r = std::move(slot->runs[0]);
+            for (size_t i = 1; i < slot->runs.size(); ++i) {
+                ++r.jitterRuns;
+                if (!slot->runs[i].death.empty() && slot->runs[i].death == r.death) ++r.jitterKept;
+            }
+            report.levels.push_back(std::move(r));
+            continue;
+        }
+        const LevelResult& first = slot->runs[0];
+        std::vector<std::string> winners;
+        for (const LevelResult& r : slot->runs)
+            if (r.verdictShown && r.verdict) winners.push_back(r.picked);
+        std::vector<std::string> expected;
+        if (!first.death.empty()) expected.push_back(first.death);
+        if (winners != expected) {
+            std::string names;
+            for (const std::string& w : winners) names += (names.empty() ? "" : ", ") + w;
+            report.errors.push_back("report: " + first.scene + " variant " +
+                                    std::to_string(first.variant) + ": winning picks [" + names +
+                                    "] are not exactly the first death " +
+                                    (first.death.empty() ? "-" : first.death));
+        }
+        for (LevelResult& r : slot->runs) report.levels.push_back(std::move(r));
     }
     return report;
 }
@@ -653,6 +816,7 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
                   std::ostream& err) {
     LevelReportOptions o;
     o.app.settings = settings;
+    o.jobs = ProcessPool::AvailableProcessors();
     bool tutorial = false;
     for (const auto& [name, value] : flags) {
         bool ok = true;
@@ -676,6 +840,9 @@ int LevelsCommand(const std::map<std::string, std::string>& flags,
         } else if (name == "jitter") {
             o.jitter = ParseInt(value, &ok);
             ok = ok && o.jitter >= 0;
+        } else if (name == "jobs") {
+            o.jobs = ParseInt(value, &ok);
+            ok = ok && o.jobs > 0;
         } else if (name == "content") {
             o.app.contentDir = value;
         } else if (name == "no-view-check") {

@@ -53,6 +53,9 @@ struct LevelReportOptions {
     /// by up to kJitterMetres along x and y and its mass scaled by up to kJitterMass; the
     /// level fails unless every run keeps the first death.
     int jitter = 0;
+    /// Runs played at once, each in a process of its own forked from the report (which plays
+    /// none itself); 1 plays them one after another in this process.
+    int jobs = 1;
     /// The pictures every run's view check reads; null: each run loads its own.
     std::shared_ptr<const PictureSet> pictures;
 };
@@ -149,7 +152,8 @@ std::string FormatLevelResult(const LevelResult& result, bool json);
 /// The simulator's `levels` command: prints one line per level to `out` and problems with
 /// the arguments to `err`; returns the exit status (0 when every level is ok, 1 otherwise, 2
 /// for bad arguments). `flags` are the command's --NAME VALUE pairs without the dashes
-/// (mode, level, variant, seed, content, seconds, pick, screen, jitter; no-view-check and
+/// (mode, level, variant, seed, content, seconds, pick, screen, jitter, jobs (default: one per
+/// processor); no-view-check and
 /// tutorial without a value; tutorial plays the tutorial alone),
 /// `settings` its --setting NAME=VALUE.
 int LevelsCommand(const std::map<std::string, std::string>& flags,

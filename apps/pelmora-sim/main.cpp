@@ -8,7 +8,9 @@
 //   pelmora-sim orders [--data-dir DIR]
 //   pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V] [--seed S]
 //                      [--pick NAME|all] [--screen WxH] [--no-view-check] [--replay] [--json]
-//                      [--jitter N] [--tutorial]
+//                      [--jitter N] [--jobs N] [--tutorial]
+//                      (--jobs: runs played at once, each in its own process; default: one
+//                      per processor)
 //   pelmora-sim fmt [--check] [FILES]   (default: every .json of the content folder)
 //   pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]
 //                      [--allow-missing-levels]
@@ -66,7 +68,7 @@ int Usage() {
         "  pelmora-sim levels [--mode story|troll|domino] [--level N] [--variant V]"
         " [--seed S] [--pick NAME|all] [--screen WxH] [--no-view-check] [--replay] [--json]"
         " [--jitter N]\n"
-        "                     [--tutorial]\n"
+        "                     [--jobs N] [--tutorial]\n"
         "  pelmora-sim fmt [--check] [FILES]\n"
         "  pelmora-sim monkey [--runs N] [--seed S] [--data-dir DIR] [--max-seconds S]\n"
         "                     [--allow-missing-levels]\n"
