@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/sdl_surface_fill.h"
 
 namespace pelmora {
 
@@ -729,7 +730,7 @@ class GeometryCache {
     bool Submit(const Geometry& g) {
         // Opaque boxes are cheaper filled than copied, and big: such a geometry is drawn.
         if (!g.boxes.empty()) {
-            DrawGeometry(r_, g, &batch_);
+            Direct(g);
             return false;
         }
         if (g.idx.empty()) return true;
@@ -816,7 +817,15 @@ class GeometryCache {
     // Marks a geometry whose texture could not be made (drawn directly from then on).
     inline static SDL_Texture* const kFailed = reinterpret_cast<SDL_Texture*>(uintptr_t(1));
 
-    void Direct(const Geometry& g) { DrawGeometry(r_, g, &batch_); }
+    // The software renderer's window gets the triangles filled straight into its pixels.
+    void Direct(const Geometry& g) {
+        SDL_Rect clip;
+        if (SDL_Surface* s = SoftwareTarget(r_, &clip)) {
+            SurfaceFill(s, clip).Draw(g);
+            return;
+        }
+        DrawGeometry(r_, g, &batch_);
+    }
 
     SDL_Texture* Bake(const Geometry& g, int ox, int oy, int w, int h) {
         SDL_Texture* t =

@@ -1,0 +1,227 @@
+#include "platform/sdl_surface_fill.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/sdl_painter.h"
+
+namespace pelmora {
+namespace {
+
+// Vertices are whole pixels shifted by one bit, so that pixel centres (half a pixel in) are
+// whole numbers too.
+constexpr int kFixedBits = 1;
+
+int64_t Cross(SDL_Point a, SDL_Point b, int64_t cx, int64_t cy) {
+    return int64_t(b.x - a.x) * (cy - a.y) - int64_t(b.y - a.y) * (cx - a.x);
+}
+
+// Whether edge a->b is a top or left edge of a triangle of the given turn: pixel centres on
+// such an edge belong to the triangle, those on the others to its neighbour.
+bool TopLeft(SDL_Point a, SDL_Point b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// A source pixel with per-pixel alpha over a 32-bit destination, as SDL blits them: each
+// channel (s * a >> 8) + (d * (255 - a) >> 8), the alpha channel taking 255 for the source.
+inline uint32_t Blend(uint32_t s, uint32_t d) {
+    uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    uint32_t na = 255 - a;
+    uint32_t b = (((s & 255) * a) >> 8) + (((d & 255) * na) >> 8);
+    uint32_t g = ((((s >> 8) & 255) * a) >> 8) + ((((d >> 8) & 255) * na) >> 8);
+    uint32_t r = ((((s >> 16) & 255) * a) >> 8) + ((((d >> 16) & 255) * na) >> 8);
+    uint32_t al = ((a * 255) >> 8) + (((d >> 24) * na) >> 8);
+    return b | g << 8 | r << 16 | al << 24;
+}
+
+inline uint32_t Argb(int r, int g, int b, int a) {
+    return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+inline bool SameColor(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+}  // namespace
+
+bool SurfaceFill::Supports(const SDL_Surface* s) {
+    if (!s || !s->pixels || !s->format || s->format->BytesPerPixel != 4) return false;
+    const SDL_PixelFormat* f = s->format;
+    return f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 && f->Bmask == 0x000000ff &&
+           (f->Amask == 0 || f->Amask == 0xff000000);
+}
+
+SurfaceFill::SurfaceFill(SDL_Surface* s, const SDL_Rect& clip)
+    : pixels_(static_cast<uint8_t*>(s->pixels)), pitch_(s->pitch), alpha_(s->format->Amask != 0) {
+    SDL_Rect whole{0, 0, s->w, s->h};
+    if (!SDL_IntersectRect(&clip, &whole, &clip_)) clip_ = {0, 0, 0, 0};
+}
+
+uint32_t SurfaceFill::Map(int r, int g, int b, int a) const {
+    return alpha_ ? Argb(r, g, b, a) : Argb(r, g, b, 0);
+}
+
+void SurfaceFill::Box(const SDL_Rect& rect, SDL_Color c) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&rect, &clip_, &r)) return;
+    uint32_t px = Map(c.r, c.g, c.b, c.a);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_)) + r.x;
+        std::fill_n(row, r.w, px);
+    }
+}
+
+void SurfaceFill::Triangles(const SDL_Vertex* verts, const int* idx, int nidx, bool blend) {
+    auto point = [](const SDL_FPoint& p) {
+        // Cut to whole pixels the way SDL's software renderer takes them.
+        return SDL_Point{int(p.x) << kFixedBits, int(p.y) << kFixedBits};
+    };
+    for (int t = 0; t + 3 <= nidx; t += 3) {
+        const SDL_Vertex &a = verts[idx[t]], &b = verts[idx[t + 1]], &c = verts[idx[t + 2]];
+        Triangle(point(a.position), point(b.position), point(c.position), a.color, b.color, c.color,
+                 blend);
+    }
+}
+
+void SurfaceFill::Triangle(SDL_Point d0, SDL_Point d1, SDL_Point d2, SDL_Color c0, SDL_Color c1,
+                           SDL_Color c2, bool blend) {
+    int64_t area = Cross(d0, d1, d2.x, d2.y);
+    if (area == 0) return;
+    // The box of pixels whose centres can be inside, cut to the clip rectangle.
+    int x0 = std::min({d0.x, d1.x, d2.x}) >> kFixedBits;
+    int y0 = std::min({d0.y, d1.y, d2.y}) >> kFixedBits;
+    int x1 = x0 + ((std::max({d0.x, d1.x, d2.x}) - std::min({d0.x, d1.x, d2.x})) >> kFixedBits);
+    int y1 = y0 + ((std::max({d0.y, d1.y, d2.y}) - std::min({d0.y, d1.y, d2.y})) >> kFixedBits);
+    x0 = std::max(x0, clip_.x);
+    y0 = std::max(y0, clip_.y);
+    x1 = std::min(x1, clip_.x + clip_.w);
+    y1 = std::min(y1, clip_.y + clip_.h);
+    if (x0 >= x1 || y0 >= y1) return;
+
+    const bool clockwise = area > 0;
+    const int64_t sign = clockwise ? 1 : -1;
+    area = area < 0 ? -area : area;
+    // Edge k is the one opposite vertex k; its value at a pixel centre weighs vertex k.
+    const SDL_Point ea[3] = {d1, d2, d0}, eb[3] = {d2, d0, d1};
+    int64_t bias[3], step[3];
+    for (int k = 0; k < 3; ++k) {
+        bias[k] = TopLeft(ea[k], eb[k], clockwise) ? 0 : -1;
+        // One pixel to the right moves the centre by 1 << kFixedBits.
+        step[k] = -sign * int64_t(eb[k].y - ea[k].y) * (1 << kFixedBits);
+    }
+    const bool uniform = SameColor(c0, c1) && SameColor(c1, c2);
+    const uint32_t flat = blend ? Argb(c0.r, c0.g, c0.b, c0.a) : Map(c0.r, c0.g, c0.b, c0.a);
+    const int64_t half = (1 << kFixedBits) / 2;
+
+    for (int y = y0; y < y1; ++y) {
+        const int64_t cy = (int64_t(y) << kFixedBits) + half;
+        const int64_t cx0 = (int64_t(x0) << kFixedBits) + half;
+        // Each edge's value at the row's first pixel, and the columns where it holds.
+        int64_t w[3];
+        int64_t lo = x0, hi = x1 - 1;
+        for (int k = 0; k < 3 && lo <= hi; ++k) {
+            w[k] = sign * Cross(ea[k], eb[k], cx0, cy);
+            int64_t need = -bias[k] - w[k];  // w + step * i >= need
+            if (step[k] == 0) {
+                if (need > 0) lo = hi + 1;
+            } else if (step[k] > 0) {
+                lo = std::max(lo, x0 + FloorDiv(need + step[k] - 1, step[k]));
+            } else {
+                hi = std::min(hi, x0 + FloorDiv(-need, -step[k]));
+            }
+        }
+        if (lo > hi) continue;
+        uint32_t* row = reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_));
+        if (uniform) {
+            if (!blend || (flat >> 24) == 255) {
+                std::fill(row + lo, row + hi + 1, flat);
+            } else {
+                for (int64_t x = lo; x <= hi; ++x) row[x] = Blend(flat, row[x]);
+            }
+            continue;
+        }
+        int64_t skip = lo - x0;
+        int64_t w0 = w[0] + step[0] * skip, w1 = w[1] + step[1] * skip, w2 = w[2] + step[2] * skip;
+        for (int64_t x = lo; x <= hi; ++x) {
+            int r = int((w0 * c0.r + w1 * c1.r + w2 * c2.r) / area);
+            int g = int((w0 * c0.g + w1 * c1.g + w2 * c2.g) / area);
+            int b = int((w0 * c0.b + w1 * c1.b + w2 * c2.b) / area);
+            int a = int((w0 * c0.a + w1 * c1.a + w2 * c2.a) / area);
+            row[x] = blend ? Blend(Argb(r, g, b, a), row[x]) : Map(r, g, b, a);
+            w0 += step[0];
+            w1 += step[1];
+            w2 += step[2];
+        }
+    }
+}
+
+void SurfaceFill::Draw(const Geometry& g) {
+    const SDL_Vertex* verts = g.verts.data();
+    const int* idx = g.idx.data();
+    const int n = int(g.idx.size());
+    auto opaque = [&](int t) {
+        return verts[idx[t]].color.a == 255 && verts[idx[t + 1]].color.a == 255 &&
+               verts[idx[t + 2]].color.a == 255;
+    };
+    size_t box = 0;
+    auto boxesUpTo = [&](size_t at) {
+        for (; box < g.boxes.size() && g.boxes[box].at <= at; ++box)
+            Box(g.boxes[box].rect, g.boxes[box].color);
+    };
+    int from = 0;
+    auto shape = [&](int end) {
+        for (int start = from; start + 3 <= end;) {
+            bool op = opaque(start);
+            int stop = start + 3;
+            while (stop + 3 <= end && opaque(stop) == op) stop += 3;
+            Triangles(verts, idx + start, stop - start, !op);
+            start = stop;
+        }
+        from = end;
+    };
+    for (size_t end : g.ends) {
+        boxesUpTo(size_t(from));
+        shape(int(end));
+    }
+    boxesUpTo(g.idx.size());
+    if (n > from) shape(n);
+}
+
+SDL_Surface* SoftwareTarget(SDL_Renderer* r, SDL_Rect* clip) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name ||
+        std::string_view(info.name) != "software")
+        return nullptr;
+    if (SDL_GetRenderTarget(r)) return nullptr;
+    SDL_Window* window = SDL_RenderGetWindow(r);
+    if (!window) return nullptr;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(r, &sx, &sy);
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(r, &lw, &lh);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(r, &viewport);
+    if (sx != 1 || sy != 1 || lw != 0 || lh != 0 || viewport.x != 0 || viewport.y != 0)
+        return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(r, &mode);
+    if (mode != SDL_BLENDMODE_BLEND) return nullptr;
+    // What the renderer queued goes down first: the filler writes over it.
+    if (SDL_RenderFlush(r) != 0) return nullptr;
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!SurfaceFill::Supports(s) || SDL_MUSTLOCK(s)) return nullptr;
+    SDL_RenderGetClipRect(r, clip);
+    if (clip->w <= 0 || clip->h <= 0) *clip = {0, 0, viewport.w, viewport.h};
+    return s;
+}
+
+}  // namespace pelmora
