@@ -1,6 +1,7 @@
 #include "platform/sdl_surface_fill.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -22,11 +23,6 @@ int64_t Cross(SDL_Point a, SDL_Point b, int64_t cx, int64_t cy) {
 bool TopLeft(SDL_Point a, SDL_Point b, bool clockwise) {
     if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
-}
-
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-    int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
 // A source pixel with per-pixel alpha over a 32-bit destination, as SDL blits them: each
@@ -110,57 +106,105 @@ void SurfaceFill::Triangle(SDL_Point d0, SDL_Point d1, SDL_Point d2, SDL_Color c
     const bool clockwise = area > 0;
     const int64_t sign = clockwise ? 1 : -1;
     area = area < 0 ? -area : area;
-    // Edge k is the one opposite vertex k; its value at a pixel centre weighs vertex k.
+    const int64_t n = x1 - x0;  // pixels in a row of the box
+    // Edge k is the one opposite vertex k; its value at a pixel centre weighs vertex k. Each
+    // edge's value (plus its fill-rule bias) at the box's first pixel of the row, and its steps
+    // one pixel right and one row down (a pixel moves the centre by 1 << kFixedBits).
     const SDL_Point ea[3] = {d1, d2, d0}, eb[3] = {d2, d0, d1};
-    int64_t bias[3], step[3];
+    const int64_t half = (1 << kFixedBits) / 2;
+    const int64_t cx0 = (int64_t(x0) << kFixedBits) + half,
+                  cy0 = (int64_t(y0) << kFixedBits) + half;
+    int64_t w[3], bias[3], stepX[3], stepY[3];
+    double inv[3];
     for (int k = 0; k < 3; ++k) {
         bias[k] = TopLeft(ea[k], eb[k], clockwise) ? 0 : -1;
-        // One pixel to the right moves the centre by 1 << kFixedBits.
-        step[k] = -sign * int64_t(eb[k].y - ea[k].y) * (1 << kFixedBits);
+        w[k] = sign * Cross(ea[k], eb[k], cx0, cy0);
+        stepX[k] = -sign * int64_t(eb[k].y - ea[k].y) * (1 << kFixedBits);
+        stepY[k] = sign * int64_t(eb[k].x - ea[k].x) * (1 << kFixedBits);
+        inv[k] = stepX[k] != 0 ? 1.0 / double(stepX[k] < 0 ? -stepX[k] : stepX[k]) : 0;
     }
     const bool uniform = SameColor(c0, c1) && SameColor(c1, c2);
+    // A soft rim fades one colour out: only its alpha varies.
+    const bool oneHue = c0.r == c1.r && c1.r == c2.r && c0.g == c1.g && c1.g == c2.g &&
+                        c0.b == c1.b && c1.b == c2.b;
     const uint32_t flat = blend ? Argb(c0.r, c0.g, c0.b, c0.a) : Map(c0.r, c0.g, c0.b, c0.a);
-    const int64_t half = (1 << kFixedBits) / 2;
+    const bool overwrite = !blend || (flat >> 24) == 255;
 
-    for (int y = y0; y < y1; ++y) {
-        const int64_t cy = (int64_t(y) << kFixedBits) + half;
-        const int64_t cx0 = (int64_t(x0) << kFixedBits) + half;
-        // Each edge's value at the row's first pixel, and the columns where it holds.
-        int64_t w[3];
-        int64_t lo = x0, hi = x1 - 1;
-        for (int k = 0; k < 3 && lo <= hi; ++k) {
-            w[k] = sign * Cross(ea[k], eb[k], cx0, cy);
-            int64_t need = -bias[k] - w[k];  // w + step * i >= need
-            if (step[k] == 0) {
-                if (need > 0) lo = hi + 1;
-            } else if (step[k] > 0) {
-                lo = std::max(lo, x0 + FloorDiv(need + step[k] - 1, step[k]));
-            } else {
-                hi = std::min(hi, x0 + FloorDiv(-need, -step[k]));
-            }
-        }
-        if (lo > hi) continue;
-        uint32_t* row = reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_));
-        if (uniform) {
-            if (!blend || (flat >> 24) == 255) {
-                std::fill(row + lo, row + hi + 1, flat);
-            } else {
-                for (int64_t x = lo; x <= hi; ++x) row[x] = Blend(flat, row[x]);
+    // A colour channel is floor((w0 c0 + w1 c1 + w2 c2) / area), the weights being the edge
+    // values at the pixel (never negative inside).
+    const double invArea = 1.0 / double(area);
+    auto quotient = [area, invArea](int64_t num) {
+        int64_t t = int64_t(double(num) * invArea);
+        if (t * area > num)
+            --t;
+        else if ((t + 1) * area <= num)
+            ++t;
+        return int(t);
+    };
+    auto channel = [&quotient](int64_t w0, int64_t w1, int64_t w2, int a, int b, int c) {
+        return quotient(w0 * a + w1 * b + w2 * c);
+    };
+    auto colorAt = [&](int64_t w0, int64_t w1, int64_t w2) {
+        int a = channel(w0, w1, w2, c0.a, c1.a, c2.a);
+        if (oneHue) return blend ? Argb(c0.r, c0.g, c0.b, a) : Map(c0.r, c0.g, c0.b, a);
+        int r = channel(w0, w1, w2, c0.r, c1.r, c2.r);
+        int g = channel(w0, w1, w2, c0.g, c1.g, c2.g);
+        int b = channel(w0, w1, w2, c0.b, c1.b, c2.b);
+        return blend ? Argb(r, g, b, a) : Map(r, g, b, a);
+    };
+    auto put = [blend](uint32_t* px, uint32_t c) { *px = blend ? Blend(c, *px) : c; };
+
+    // Narrow boxes are tested pixel by pixel, as cheap as working out where a row's run starts.
+    constexpr int64_t kNarrow = 12;
+    for (int y = y0; y < y1; ++y, w[0] += stepY[0], w[1] += stepY[1], w[2] += stepY[2]) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_)) + x0;
+        if (n <= kNarrow) {
+            int64_t v0 = w[0] + bias[0], v1 = w[1] + bias[1], v2 = w[2] + bias[2];
+            for (int64_t x = 0; x < n; ++x, v0 += stepX[0], v1 += stepX[1], v2 += stepX[2]) {
+                if ((v0 | v1 | v2) < 0) continue;
+                if (uniform)
+                    overwrite ? void(row[x] = flat) : put(row + x, flat);
+                else
+                    put(row + x, colorAt(v0 - bias[0], v1 - bias[1], v2 - bias[2]));
             }
             continue;
         }
-        int64_t skip = lo - x0;
-        int64_t w0 = w[0] + step[0] * skip, w1 = w[1] + step[1] * skip, w2 = w[2] + step[2] * skip;
-        for (int64_t x = lo; x <= hi; ++x) {
-            int r = int((w0 * c0.r + w1 * c1.r + w2 * c2.r) / area);
-            int g = int((w0 * c0.g + w1 * c1.g + w2 * c2.g) / area);
-            int b = int((w0 * c0.b + w1 * c1.b + w2 * c2.b) / area);
-            int a = int((w0 * c0.a + w1 * c1.a + w2 * c2.a) / area);
-            row[x] = blend ? Blend(Argb(r, g, b, a), row[x]) : Map(r, g, b, a);
-            w0 += step[0];
-            w1 += step[1];
-            w2 += step[2];
+        // The columns where every edge holds: v + step * i >= 0 for v = w + bias.
+        int64_t lo = 0, hi = n - 1;
+        for (int k = 0; k < 3 && lo <= hi; ++k) {
+            const int64_t v = w[k] + bias[k], st = stepX[k];
+            if (st == 0) {
+                if (v < 0) lo = hi + 1;
+            } else if (st > 0) {
+                if (v >= 0) continue;
+                double f = double(-v) * inv[k];
+                int64_t i = f >= double(n) ? n : int64_t(f);
+                while (i < n && v + st * i < 0) ++i;
+                while (i > 0 && v + st * (i - 1) >= 0) --i;
+                lo = std::max(lo, i);
+            } else {
+                if (v < 0) {
+                    lo = hi + 1;
+                    continue;
+                }
+                double f = double(v) * inv[k];
+                int64_t i = f >= double(n) ? n - 1 : int64_t(f);
+                while (i >= 0 && v + st * i < 0) --i;
+                while (i + 1 < n && v + st * (i + 1) >= 0) ++i;
+                hi = std::min(hi, i);
+            }
         }
+        if (lo > hi) continue;
+        if (uniform) {
+            if (overwrite)
+                std::fill(row + lo, row + hi + 1, flat);
+            else
+                for (int64_t x = lo; x <= hi; ++x) row[x] = Blend(flat, row[x]);
+            continue;
+        }
+        int64_t u0 = w[0] + stepX[0] * lo, u1 = w[1] + stepX[1] * lo, u2 = w[2] + stepX[2] * lo;
+        for (int64_t x = lo; x <= hi; ++x, u0 += stepX[0], u1 += stepX[1], u2 += stepX[2])
+            put(row + x, colorAt(u0, u1, u2));
     }
 }
 
