@@ -828,6 +828,7 @@ class GeometryCache {
     }
 
     SDL_Texture* Bake(const Geometry& g, int ox, int oy, int w, int h) {
+        if (software_) return BakeFilled(g, ox, oy, w, h);
         SDL_Texture* t =
             SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!t) return kFailed;
@@ -858,7 +859,33 @@ class GeometryCache {
         return t;
     }
 
+    // The software renderer's bake: the same pixels filled into memory and uploaded.
+    SDL_Texture* BakeFilled(const Geometry& g, int ox, int oy, int w, int h) {
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetRenderDrawBlendMode(r_, &mode);
+        if (mode != SDL_BLENDMODE_BLEND) return kFailed;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return kFailed;
+        SDL_Texture* t = nullptr;
+        if (SurfaceFill::Supports(s)) {
+            SDL_Color c = g.verts[0].color;  // the outermost shape's colour, as above
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 0));
+            SurfaceFill(s, {0, 0, w, h}, {float(ox), float(oy)}).Draw(g);
+            t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+                SDL_DestroyTexture(t);
+                t = nullptr;
+            }
+            if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+        SDL_FreeSurface(s);
+        if (!t) return kFailed;
+        pixels_ += long(w) * h;
+        return t;
+    }
+
     SDL_Renderer* r_;
+    bool software_ = IsSoftwareRenderer(r_);
     BlendBatch batch_;
     std::unordered_map<uint64_t, Entry> entries_;
     std::vector<SDL_Vertex> shifted_;

@@ -56,8 +56,11 @@ bool SurfaceFill::Supports(const SDL_Surface* s) {
            (f->Amask == 0 || f->Amask == 0xff000000);
 }
 
-SurfaceFill::SurfaceFill(SDL_Surface* s, const SDL_Rect& clip)
-    : pixels_(static_cast<uint8_t*>(s->pixels)), pitch_(s->pitch), alpha_(s->format->Amask != 0) {
+SurfaceFill::SurfaceFill(SDL_Surface* s, const SDL_Rect& clip, SDL_FPoint origin)
+    : pixels_(static_cast<uint8_t*>(s->pixels)),
+      pitch_(s->pitch),
+      alpha_(s->format->Amask != 0),
+      origin_(origin) {
     SDL_Rect whole{0, 0, s->w, s->h};
     if (!SDL_IntersectRect(&clip, &whole, &clip_)) clip_ = {0, 0, 0, 0};
 }
@@ -77,9 +80,10 @@ void SurfaceFill::Box(const SDL_Rect& rect, SDL_Color c) {
 }
 
 void SurfaceFill::Triangles(const SDL_Vertex* verts, const int* idx, int nidx, bool blend) {
-    auto point = [](const SDL_FPoint& p) {
+    const SDL_FPoint o = origin_;
+    auto point = [o](const SDL_FPoint& p) {
         // Cut to whole pixels the way SDL's software renderer takes them.
-        return SDL_Point{int(p.x) << kFixedBits, int(p.y) << kFixedBits};
+        return SDL_Point{int(p.x - o.x) << kFixedBits, int(p.y - o.y) << kFixedBits};
     };
     for (int t = 0; t + 3 <= nidx; t += 3) {
         const SDL_Vertex &a = verts[idx[t]], &b = verts[idx[t + 1]], &c = verts[idx[t + 2]];
@@ -240,12 +244,14 @@ void SurfaceFill::Draw(const Geometry& g) {
     if (n > from) shape(n);
 }
 
-SDL_Surface* SoftwareTarget(SDL_Renderer* r, SDL_Rect* clip) {
+bool IsSoftwareRenderer(SDL_Renderer* r) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name ||
-        std::string_view(info.name) != "software")
-        return nullptr;
-    if (SDL_GetRenderTarget(r)) return nullptr;
+    return SDL_GetRendererInfo(r, &info) == 0 && info.name &&
+           std::string_view(info.name) == "software";
+}
+
+SDL_Surface* SoftwareTarget(SDL_Renderer* r, SDL_Rect* clip) {
+    if (!IsSoftwareRenderer(r) || SDL_GetRenderTarget(r)) return nullptr;
     SDL_Window* window = SDL_RenderGetWindow(r);
     if (!window) return nullptr;
     float sx = 1, sy = 1;

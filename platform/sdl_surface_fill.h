@@ -26,8 +26,9 @@ class SurfaceFill {
     /// True when `s` is a surface this filler writes.
     static bool Supports(const SDL_Surface* s);
 
-    /// Fills into `s` inside `clip` (surface pixels); `s` must be Supported.
-    SurfaceFill(SDL_Surface* s, const SDL_Rect& clip);
+    /// Fills into `s` inside `clip` (surface pixels); `s` must be Supported. Vertices are
+    /// moved by -`origin` first (a geometry drawn into a texture of its own box).
+    SurfaceFill(SDL_Surface* s, const SDL_Rect& clip, SDL_FPoint origin = {0, 0});
 
     /// Triangles idx[0..nidx) of `verts`, blended (SDL_BLENDMODE_BLEND) or written as they are
     /// (SDL_BLENDMODE_NONE).
@@ -47,7 +48,11 @@ class SurfaceFill {
     int pitch_;
     bool alpha_;  // the surface keeps alpha (written opaque pixels carry theirs)
     SDL_Rect clip_;
+    SDL_FPoint origin_;
 };
+
+/// True when `r` is SDL's software renderer.
+bool IsSoftwareRenderer(SDL_Renderer* r);
 
 /// The surface a software renderer `r` draws on now, flushed so that what it queued is there:
 /// its window's surface while it draws to the window without scale, nullptr when the renderer
