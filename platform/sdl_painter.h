@@ -353,7 +353,7 @@ class Painter {
 
     void Circle(Vec2 c, float r, Color fill, Color outline = {}, float width = 0) {
         if (r <= 0.05f) return;
-        int seg = std::clamp(int(r * 0.7f), 12, 72);
+        int seg = std::clamp(int(r * 0.7f), RoundSegments(r), 72);
         std::vector<Vec2> p;
         p.reserve(size_t(seg));
         for (int i = 0; i < seg; ++i) {
@@ -366,7 +366,7 @@ class Painter {
     }
 
     void Ellipse(Vec2 c, float rx, float ry, float angleRad, Color fill) {
-        int seg = std::clamp(int(std::max(rx, ry) * 0.7f), 12, 64);
+        int seg = std::clamp(int(std::max(rx, ry) * 0.7f), RoundSegments(std::max(rx, ry)), 64);
         std::vector<Vec2> p;
         float ca = std::cos(angleRad), sa = std::sin(angleRad);
         for (int i = 0; i < seg; ++i) {
@@ -388,7 +388,7 @@ class Painter {
             return;
         }
         float ang = std::atan2(d.y, d.x);
-        int half = std::clamp(int(r * 0.5f), 6, 24);
+        int half = std::clamp(int(r * 0.5f), (RoundSegments(r) + 1) / 2, 24);
         std::vector<Vec2> p;
         for (int i = 0; i <= half; ++i) {
             float t = ang + kPi * 0.5f + kPi * float(i) / float(half);
@@ -425,6 +425,17 @@ class Painter {
             FillConvex(quad, c, false, &box, true);
         else
             Gradient(x, y, w, h, c, c);
+    }
+
+    /// The fewest segments a full turn of radius `r` pixels is drawn with: 12 from 8 pixels up;
+    /// below, as few (down to 6) as keep every chord within a third of a pixel of the round
+    /// edge. A small part's vertices fall on whole pixels anyway, so more would only add
+    /// triangles that cover nothing.
+    static int RoundSegments(float r) {
+        constexpr float kSag = 0.33f;
+        if (r >= 8) return 12;
+        if (r <= kSag * 2) return 6;
+        return std::clamp(int(std::ceil(kPi / std::acos(1 - kSag / r))), 6, 12);
     }
 
     /// Points of a rounded rectangle (x, y top-left, pixels).
