@@ -111,6 +111,9 @@ void SurfaceFill::Triangle(SDL_Point d0, SDL_Point d1, SDL_Point d2, SDL_Color c
     const int64_t sign = clockwise ? 1 : -1;
     area = area < 0 ? -area : area;
     const int64_t n = x1 - x0;  // pixels in a row of the box
+    // The run of a row of a narrow box is found by testing pixel by pixel, as cheap as
+    // working it out.
+    constexpr int64_t kNarrow = 12;
     // Edge k is the one opposite vertex k; its value at a pixel centre weighs vertex k. Each
     // edge's value (plus its fill-rule bias) at the box's first pixel of the row, and its steps
     // one pixel right and one row down (a pixel moves the centre by 1 << kFixedBits).
@@ -125,7 +128,9 @@ void SurfaceFill::Triangle(SDL_Point d0, SDL_Point d1, SDL_Point d2, SDL_Color c
         w[k] = sign * Cross(ea[k], eb[k], cx0, cy0);
         stepX[k] = -sign * int64_t(eb[k].y - ea[k].y) * (1 << kFixedBits);
         stepY[k] = sign * int64_t(eb[k].x - ea[k].x) * (1 << kFixedBits);
-        inv[k] = stepX[k] != 0 ? 1.0 / double(stepX[k] < 0 ? -stepX[k] : stepX[k]) : 0;
+        inv[k] = 0;
+        if (n > kNarrow && stepX[k] != 0)
+            inv[k] = 1.0 / double(stepX[k] < 0 ? -stepX[k] : stepX[k]);
     }
     const bool uniform = SameColor(c0, c1) && SameColor(c1, c2);
     // A soft rim fades one colour out: only its alpha varies.
@@ -158,44 +163,41 @@ void SurfaceFill::Triangle(SDL_Point d0, SDL_Point d1, SDL_Point d2, SDL_Color c
     };
     auto put = [blend](uint32_t* px, uint32_t c) { *px = blend ? Blend(c, *px) : c; };
 
-    // Narrow boxes are tested pixel by pixel, as cheap as working out where a row's run starts.
-    constexpr int64_t kNarrow = 12;
     for (int y = y0; y < y1; ++y, w[0] += stepY[0], w[1] += stepY[1], w[2] += stepY[2]) {
         uint32_t* row = reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_)) + x0;
+        int64_t lo = 0, hi = n - 1;
         if (n <= kNarrow) {
             int64_t v0 = w[0] + bias[0], v1 = w[1] + bias[1], v2 = w[2] + bias[2];
-            for (int64_t x = 0; x < n; ++x, v0 += stepX[0], v1 += stepX[1], v2 += stepX[2]) {
-                if ((v0 | v1 | v2) < 0) continue;
-                if (uniform)
-                    overwrite ? void(row[x] = flat) : put(row + x, flat);
-                else
-                    put(row + x, colorAt(v0 - bias[0], v1 - bias[1], v2 - bias[2]));
-            }
-            continue;
-        }
-        // The columns where every edge holds: v + step * i >= 0 for v = w + bias.
-        int64_t lo = 0, hi = n - 1;
-        for (int k = 0; k < 3 && lo <= hi; ++k) {
-            const int64_t v = w[k] + bias[k], st = stepX[k];
-            if (st == 0) {
-                if (v < 0) lo = hi + 1;
-            } else if (st > 0) {
-                if (v >= 0) continue;
-                double f = double(-v) * inv[k];
-                int64_t i = f >= double(n) ? n : int64_t(f);
-                while (i < n && v + st * i < 0) ++i;
-                while (i > 0 && v + st * (i - 1) >= 0) --i;
-                lo = std::max(lo, i);
-            } else {
-                if (v < 0) {
-                    lo = hi + 1;
-                    continue;
+            int64_t x = 0;
+            for (; x < n && (v0 | v1 | v2) < 0; ++x) v0 += stepX[0], v1 += stepX[1], v2 += stepX[2];
+            lo = x;
+            for (; x < n && (v0 | v1 | v2) >= 0; ++x)
+                v0 += stepX[0], v1 += stepX[1], v2 += stepX[2];
+            hi = x - 1;
+        } else {
+            // The columns where every edge holds: v + step * i >= 0 for v = w + bias.
+            for (int k = 0; k < 3 && lo <= hi; ++k) {
+                const int64_t v = w[k] + bias[k], st = stepX[k];
+                if (st == 0) {
+                    if (v < 0) lo = hi + 1;
+                } else if (st > 0) {
+                    if (v >= 0) continue;
+                    double f = double(-v) * inv[k];
+                    int64_t i = f >= double(n) ? n : int64_t(f);
+                    while (i < n && v + st * i < 0) ++i;
+                    while (i > 0 && v + st * (i - 1) >= 0) --i;
+                    lo = std::max(lo, i);
+                } else {
+                    if (v < 0) {
+                        lo = hi + 1;
+                        continue;
+                    }
+                    double f = double(v) * inv[k];
+                    int64_t i = f >= double(n) ? n - 1 : int64_t(f);
+                    while (i >= 0 && v + st * i < 0) --i;
+                    while (i + 1 < n && v + st * (i + 1) >= 0) ++i;
+                    hi = std::min(hi, i);
                 }
-                double f = double(v) * inv[k];
-                int64_t i = f >= double(n) ? n - 1 : int64_t(f);
-                while (i >= 0 && v + st * i < 0) --i;
-                while (i + 1 < n && v + st * (i + 1) >= 0) ++i;
-                hi = std::min(hi, i);
             }
         }
         if (lo > hi) continue;
