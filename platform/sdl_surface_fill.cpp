@@ -79,17 +79,183 @@ void SurfaceFill::Box(const SDL_Rect& rect, SDL_Color c) {
     }
 }
 
+namespace {
+
+inline uint32_t Packed(SDL_Color c) {
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
+}
+
+// How many triangles from idx[0] on fan out from one vertex in one colour, each sharing an
+// edge with the one before (the inside of a shape).
+int FanLength(const SDL_Vertex* verts, const int* idx, int count) {
+    const int mid = idx[0];
+    const uint32_t c = Packed(verts[mid].color);
+    int k = 0;
+    for (; k < count; ++k) {
+        const int* t = idx + 3 * k;
+        if (t[0] != mid || (k > 0 && t[1] != t[-1])) break;
+        if (Packed(verts[t[1]].color) != c || Packed(verts[t[2]].color) != c) break;
+    }
+    return k;
+}
+
+// Narrows the columns [lo, hi] of a row to those where v + st * i >= 0 (`inv` = 1 / |st|).
+inline void Constrain(int64_t v, int64_t st, double inv, int64_t n, int64_t* lo, int64_t* hi) {
+    if (st == 0) {
+        if (v < 0) *lo = *hi + 1;
+    } else if (st > 0) {
+        if (v >= 0) return;
+        double f = double(-v) * inv;
+        int64_t i = f >= double(n) ? n : int64_t(f);
+        while (i < n && v + st * i < 0) ++i;
+        while (i > 0 && v + st * (i - 1) >= 0) --i;
+        *lo = std::max(*lo, i);
+    } else {
+        if (v < 0) {
+            *lo = *hi + 1;
+            return;
+        }
+        double f = double(v) * inv;
+        int64_t i = f >= double(n) ? n - 1 : int64_t(f);
+        while (i >= 0 && v + st * i < 0) --i;
+        while (i + 1 < n && v + st * (i + 1) >= 0) ++i;
+        *hi = std::min(*hi, i);
+    }
+}
+
+}  // namespace
+
 void SurfaceFill::Triangles(const SDL_Vertex* verts, const int* idx, int nidx, bool blend) {
     const SDL_FPoint o = origin_;
     auto point = [o](const SDL_FPoint& p) {
         // Cut to whole pixels the way SDL's software renderer takes them.
         return SDL_Point{int(p.x - o.x) << kFixedBits, int(p.y - o.y) << kFixedBits};
     };
-    for (int t = 0; t + 3 <= nidx; t += 3) {
-        const SDL_Vertex &a = verts[idx[t]], &b = verts[idx[t + 1]], &c = verts[idx[t + 2]];
-        Triangle(point(a.position), point(b.position), point(c.position), a.color, b.color, c.color,
-                 blend);
+    for (int t = 0; t + 3 <= nidx;) {
+        int k = FanLength(verts, idx + t, (nidx - t) / 3);
+        if (k >= 3 && Fan(verts, idx + t, k, blend)) {
+            t += 3 * k;
+            continue;
+        }
+        for (int end = t + 3 * std::max(k, 1); t < end; t += 3) {
+            const SDL_Vertex &a = verts[idx[t]], &b = verts[idx[t + 1]], &c = verts[idx[t + 2]];
+            Triangle(point(a.position), point(b.position), point(c.position), a.color, b.color,
+                     c.color, blend);
+        }
     }
+}
+
+// The k triangles of a fan fill the polygon of its outer vertices (with the centre among them
+// when the fan does not close): each row is the one run between the polygon's left and right
+// edges, found once instead of triangle by triangle. That holds, to the pixel, while the
+// polygon cut to whole pixels is convex and every triangle turns its way; otherwise false, and
+// nothing is drawn.
+bool SurfaceFill::Fan(const SDL_Vertex* verts, const int* idx, int k, bool blend) {
+    const SDL_FPoint o = origin_;
+    auto point = [o](const SDL_FPoint& p) {
+        return SDL_Point{int(p.x - o.x) << kFixedBits, int(p.y - o.y) << kFixedBits};
+    };
+    const bool closed = idx[3 * (k - 1) + 2] == idx[1];
+    const SDL_Point m = point(verts[idx[0]].position);
+    int turn = 0;
+    for (int j = 0; j < k; ++j) {
+        SDL_Point p = point(verts[idx[3 * j + 1]].position);
+        SDL_Point q = point(verts[idx[3 * j + 2]].position);
+        int64_t a = Cross(m, p, q.x, q.y);
+        if (a == 0) {
+            if (p.x == q.x && p.y == q.y) continue;  // two vertices on one pixel: empty
+            return false;
+        }
+        int s = a > 0 ? 1 : -1;
+        if (turn == 0)
+            turn = s;
+        else if (s != turn)
+            return false;
+    }
+    if (turn == 0) return true;  // every triangle empty
+    poly_.clear();
+    auto add = [this](SDL_Point p) {
+        if (poly_.empty() || poly_.back().x != p.x || poly_.back().y != p.y) poly_.push_back(p);
+    };
+    if (!closed) add(m);
+    for (int j = 0; j < k; ++j) add(point(verts[idx[3 * j + 1]].position));
+    if (!closed) add(point(verts[idx[3 * (k - 1) + 2]].position));
+    while (poly_.size() > 1 && poly_.back().x == poly_[0].x && poly_.back().y == poly_[0].y)
+        poly_.pop_back();
+    const size_t n = poly_.size();
+    if (n < 3) return false;
+    // Convex: every corner turns the fan's way (or goes straight on), and the outline goes
+    // down once and up once.
+    int flips = 0, lastDy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const SDL_Point a = poly_[i], b = poly_[(i + 1) % n], c = poly_[(i + 2) % n];
+        if (Cross(a, b, c.x, c.y) * turn < 0) return false;
+        int dy = b.y > a.y ? 1 : b.y < a.y ? -1 : 0;
+        if (dy == 0) continue;
+        if (lastDy != 0 && dy != lastDy) ++flips;
+        lastDy = dy;
+    }
+    for (size_t i = 0; i < n; ++i) {  // the turn from the last rising or falling edge to the first
+        const SDL_Point a = poly_[i], b = poly_[(i + 1) % n];
+        int dy = b.y > a.y ? 1 : b.y < a.y ? -1 : 0;
+        if (dy == 0) continue;
+        if (dy != lastDy) ++flips;
+        break;
+    }
+    if (flips != 2) return false;
+
+    int minX = poly_[0].x, maxX = minX, minY = poly_[0].y, maxY = minY;
+    for (const SDL_Point& p : poly_) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    int x0 = minX >> kFixedBits, y0 = minY >> kFixedBits;
+    int x1 = x0 + ((maxX - minX) >> kFixedBits), y1 = y0 + ((maxY - minY) >> kFixedBits);
+    x0 = std::max(x0, clip_.x);
+    y0 = std::max(y0, clip_.y);
+    x1 = std::min(x1, clip_.x + clip_.w);
+    y1 = std::min(y1, clip_.y + clip_.h);
+    if (x0 >= x1 || y0 >= y1) return true;
+
+    const bool clockwise = turn > 0;
+    const int64_t sign = turn;
+    const int64_t half = (1 << kFixedBits) / 2, cols = x1 - x0;
+    const int64_t cx0 = (int64_t(x0) << kFixedBits) + half;
+    edges_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const SDL_Point a = poly_[i], b = poly_[(i + 1) % n];
+        if (a.y == b.y) continue;  // never crosses a row's centre
+        Edge e;
+        e.a = a;
+        e.b = b;
+        e.bias = TopLeft(a, b, clockwise) ? 0 : -1;
+        e.step = -sign * int64_t(b.y - a.y) * (1 << kFixedBits);
+        e.inv = 1.0 / double(e.step < 0 ? -e.step : e.step);
+        e.lo = std::min(a.y, b.y);
+        e.hi = std::max(a.y, b.y);
+        edges_.push_back(e);
+    }
+    const SDL_Color c = verts[idx[0]].color;
+    const uint32_t flat = blend ? Argb(c.r, c.g, c.b, c.a) : Map(c.r, c.g, c.b, c.a);
+    const bool overwrite = !blend || c.a == 255;
+    for (int y = y0; y < y1; ++y) {
+        const int64_t cy = (int64_t(y) << kFixedBits) + half;
+        int64_t lo = 0, hi = cols - 1;
+        for (const Edge& e : edges_) {
+            if (cy <= e.lo || cy >= e.hi) continue;
+            int64_t v = sign * Cross(e.a, e.b, cx0, cy) + e.bias;
+            Constrain(v, e.step, e.inv, cols, &lo, &hi);
+        }
+        if (lo > hi) continue;
+        uint32_t* row = reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_)) + x0;
+        if (overwrite)
+            std::fill(row + lo, row + hi + 1, flat);
+        else
+            for (int64_t x = lo; x <= hi; ++x) row[x] = Blend(flat, row[x]);
+    }
+    return true;
 }
 
 void SurfaceFill::Triangle(SDL_Point d0, SDL_Point d1, SDL_Point d2, SDL_Color c0, SDL_Color c1,
@@ -176,29 +342,8 @@ void SurfaceFill::Triangle(SDL_Point d0, SDL_Point d1, SDL_Point d2, SDL_Color c
             hi = x - 1;
         } else {
             // The columns where every edge holds: v + step * i >= 0 for v = w + bias.
-            for (int k = 0; k < 3 && lo <= hi; ++k) {
-                const int64_t v = w[k] + bias[k], st = stepX[k];
-                if (st == 0) {
-                    if (v < 0) lo = hi + 1;
-                } else if (st > 0) {
-                    if (v >= 0) continue;
-                    double f = double(-v) * inv[k];
-                    int64_t i = f >= double(n) ? n : int64_t(f);
-                    while (i < n && v + st * i < 0) ++i;
-                    while (i > 0 && v + st * (i - 1) >= 0) --i;
-                    lo = std::max(lo, i);
-                } else {
-                    if (v < 0) {
-                        lo = hi + 1;
-                        continue;
-                    }
-                    double f = double(v) * inv[k];
-                    int64_t i = f >= double(n) ? n - 1 : int64_t(f);
-                    while (i >= 0 && v + st * i < 0) --i;
-                    while (i + 1 < n && v + st * (i + 1) >= 0) ++i;
-                    hi = std::min(hi, i);
-                }
-            }
+            for (int k = 0; k < 3 && lo <= hi; ++k)
+                Constrain(w[k] + bias[k], stepX[k], inv[k], n, &lo, &hi);
         }
         if (lo > hi) continue;
         if (uniform) {

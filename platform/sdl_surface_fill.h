@@ -16,6 +16,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace pelmora {
 
@@ -40,6 +41,7 @@ class SurfaceFill {
     void Draw(const Geometry& g);
 
   private:
+    bool Fan(const SDL_Vertex* verts, const int* idx, int k, bool blend);
     void Triangle(SDL_Point d0, SDL_Point d1, SDL_Point d2, SDL_Color c0, SDL_Color c1,
                   SDL_Color c2, bool blend);
     uint32_t Map(int r, int g, int b, int a) const;
@@ -49,6 +51,14 @@ class SurfaceFill {
     bool alpha_;  // the surface keeps alpha (written opaque pixels carry theirs)
     SDL_Rect clip_;
     SDL_FPoint origin_;
+    struct Edge {
+        SDL_Point a, b;
+        int64_t bias, step;
+        double inv;
+        int lo, hi;
+    };
+    std::vector<SDL_Point> poly_;  // a fan's outline, reused
+    std::vector<Edge> edges_;      // its rising and falling edges
 };
 
 /// True when `r` is SDL's software renderer.
