@@ -155,12 +155,15 @@ bool SurfaceFill::Fan(const SDL_Vertex* verts, const int* idx, int k, bool blend
     auto point = [o](const SDL_FPoint& p) {
         return SDL_Point{int(p.x - o.x) << kFixedBits, int(p.y - o.y) << kFixedBits};
     };
+    // The outer vertices in turn: the second of each triangle, then the last one's third.
+    ring_.resize(size_t(k) + 1);
+    for (int j = 0; j < k; ++j) ring_[size_t(j)] = point(verts[idx[3 * j + 1]].position);
+    ring_[size_t(k)] = point(verts[idx[3 * (k - 1) + 2]].position);
     const bool closed = idx[3 * (k - 1) + 2] == idx[1];
     const SDL_Point m = point(verts[idx[0]].position);
     int turn = 0;
     for (int j = 0; j < k; ++j) {
-        SDL_Point p = point(verts[idx[3 * j + 1]].position);
-        SDL_Point q = point(verts[idx[3 * j + 2]].position);
+        const SDL_Point p = ring_[size_t(j)], q = ring_[size_t(j) + 1];
         int64_t a = Cross(m, p, q.x, q.y);
         if (a == 0) {
             if (p.x == q.x && p.y == q.y) continue;  // two vertices on one pixel: empty
@@ -178,30 +181,25 @@ bool SurfaceFill::Fan(const SDL_Vertex* verts, const int* idx, int k, bool blend
         if (poly_.empty() || poly_.back().x != p.x || poly_.back().y != p.y) poly_.push_back(p);
     };
     if (!closed) add(m);
-    for (int j = 0; j < k; ++j) add(point(verts[idx[3 * j + 1]].position));
-    if (!closed) add(point(verts[idx[3 * (k - 1) + 2]].position));
+    for (int j = 0; j < k; ++j) add(ring_[size_t(j)]);
+    if (!closed) add(ring_[size_t(k)]);
     while (poly_.size() > 1 && poly_.back().x == poly_[0].x && poly_.back().y == poly_[0].y)
         poly_.pop_back();
     const size_t n = poly_.size();
     if (n < 3) return false;
     // Convex: every corner turns the fan's way (or goes straight on), and the outline goes
     // down once and up once.
-    int flips = 0, lastDy = 0;
+    int flips = 0, lastDy = 0, firstDy = 0;
     for (size_t i = 0; i < n; ++i) {
         const SDL_Point a = poly_[i], b = poly_[(i + 1) % n], c = poly_[(i + 2) % n];
         if (Cross(a, b, c.x, c.y) * turn < 0) return false;
         int dy = b.y > a.y ? 1 : b.y < a.y ? -1 : 0;
         if (dy == 0) continue;
+        if (firstDy == 0) firstDy = dy;
         if (lastDy != 0 && dy != lastDy) ++flips;
         lastDy = dy;
     }
-    for (size_t i = 0; i < n; ++i) {  // the turn from the last rising or falling edge to the first
-        const SDL_Point a = poly_[i], b = poly_[(i + 1) % n];
-        int dy = b.y > a.y ? 1 : b.y < a.y ? -1 : 0;
-        if (dy == 0) continue;
-        if (dy != lastDy) ++flips;
-        break;
-    }
+    if (lastDy != firstDy) ++flips;  // from the last rising or falling edge round to the first
     if (flips != 2) return false;
 
     int minX = poly_[0].x, maxX = minX, minY = poly_[0].y, maxY = minY;
@@ -219,11 +217,13 @@ bool SurfaceFill::Fan(const SDL_Vertex* verts, const int* idx, int k, bool blend
     y1 = std::min(y1, clip_.y + clip_.h);
     if (x0 >= x1 || y0 >= y1) return true;
 
+    // The edges going down and those going up, each chain in the order rows meet them.
     const bool clockwise = turn > 0;
     const int64_t sign = turn;
     const int64_t half = (1 << kFixedBits) / 2, cols = x1 - x0;
     const int64_t cx0 = (int64_t(x0) << kFixedBits) + half;
-    edges_.clear();
+    down_.clear();
+    up_.clear();
     for (size_t i = 0; i < n; ++i) {
         const SDL_Point a = poly_[i], b = poly_[(i + 1) % n];
         if (a.y == b.y) continue;  // never crosses a row's centre
@@ -235,19 +235,27 @@ bool SurfaceFill::Fan(const SDL_Vertex* verts, const int* idx, int k, bool blend
         e.inv = 1.0 / double(e.step < 0 ? -e.step : e.step);
         e.lo = std::min(a.y, b.y);
         e.hi = std::max(a.y, b.y);
-        edges_.push_back(e);
+        (a.y < b.y ? down_ : up_).push_back(e);
     }
+    std::reverse(up_.begin(), up_.end());
+    auto byTop = [](const Edge& p, const Edge& q) { return p.lo < q.lo; };
+    std::rotate(down_.begin(), std::min_element(down_.begin(), down_.end(), byTop), down_.end());
+    std::rotate(up_.begin(), std::min_element(up_.begin(), up_.end(), byTop), up_.end());
+
     const SDL_Color c = verts[idx[0]].color;
     const uint32_t flat = blend ? Argb(c.r, c.g, c.b, c.a) : Map(c.r, c.g, c.b, c.a);
     const bool overwrite = !blend || c.a == 255;
+    size_t di = 0, ui = 0;
     for (int y = y0; y < y1; ++y) {
         const int64_t cy = (int64_t(y) << kFixedBits) + half;
+        while (di < down_.size() && cy >= down_[di].hi) ++di;
+        while (ui < up_.size() && cy >= up_[ui].hi) ++ui;
+        if (di == down_.size() || ui == up_.size()) break;
+        const Edge &d = down_[di], &u = up_[ui];
+        if (cy <= d.lo || cy <= u.lo) continue;
         int64_t lo = 0, hi = cols - 1;
-        for (const Edge& e : edges_) {
-            if (cy <= e.lo || cy >= e.hi) continue;
-            int64_t v = sign * Cross(e.a, e.b, cx0, cy) + e.bias;
-            Constrain(v, e.step, e.inv, cols, &lo, &hi);
-        }
+        Constrain(sign * Cross(d.a, d.b, cx0, cy) + d.bias, d.step, d.inv, cols, &lo, &hi);
+        Constrain(sign * Cross(u.a, u.b, cx0, cy) + u.bias, u.step, u.inv, cols, &lo, &hi);
         if (lo > hi) continue;
         uint32_t* row = reinterpret_cast<uint32_t*>(pixels_ + size_t(y) * size_t(pitch_)) + x0;
         if (overwrite)

@@ -57,8 +57,8 @@ class SurfaceFill {
         double inv;
         int lo, hi;
     };
-    std::vector<SDL_Point> poly_;  // a fan's outline, reused
-    std::vector<Edge> edges_;      // its rising and falling edges
+    std::vector<SDL_Point> ring_, poly_;  // a fan's outer vertices, and its outline
+    std::vector<Edge> down_, up_;         // the outline's falling and rising edges
 };
 
 /// True when `r` is SDL's software renderer.
