@@ -353,28 +353,19 @@ class Painter {
 
     void Circle(Vec2 c, float r, Color fill, Color outline = {}, float width = 0) {
         if (r <= 0.05f) return;
-        int seg = std::clamp(int(r * 0.7f), RoundSegments(r), 72);
-        std::vector<Vec2> p;
-        p.reserve(size_t(seg));
-        for (int i = 0; i < seg; ++i) {
-            float a = 2 * kPi * float(i) / float(seg);
-            p.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
-        }
         bool outlined = width > 0.2f;
         if (outlined) Circle(c, r + width, outline);
-        FillConvex(p, fill, !outlined);
+        int seg = std::clamp(int(r * 0.7f), RoundSegments(r), 72);
+        round_.clear();
+        Arc(c, r, r, 1, 0, 0, 2 * kPi / float(seg), seg);
+        FillConvex(round_, fill, !outlined);
     }
 
     void Ellipse(Vec2 c, float rx, float ry, float angleRad, Color fill) {
         int seg = std::clamp(int(std::max(rx, ry) * 0.7f), RoundSegments(std::max(rx, ry)), 64);
-        std::vector<Vec2> p;
-        float ca = std::cos(angleRad), sa = std::sin(angleRad);
-        for (int i = 0; i < seg; ++i) {
-            float a = 2 * kPi * float(i) / float(seg);
-            float x = std::cos(a) * rx, y = std::sin(a) * ry;
-            p.push_back({c.x + x * ca - y * sa, c.y + x * sa + y * ca});
-        }
-        FillConvex(p, fill);
+        round_.clear();
+        Arc(c, rx, ry, std::cos(angleRad), std::sin(angleRad), 0, 2 * kPi / float(seg), seg);
+        FillConvex(round_, fill);
     }
 
     /// A thick segment with round ends (limbs, ropes).
@@ -387,18 +378,13 @@ class Painter {
             Circle(a, r, fill);
             return;
         }
-        float ang = std::atan2(d.y, d.x);
         int half = std::clamp(int(r * 0.5f), (RoundSegments(r) + 1) / 2, 24);
-        std::vector<Vec2> p;
-        for (int i = 0; i <= half; ++i) {
-            float t = ang + kPi * 0.5f + kPi * float(i) / float(half);
-            p.push_back({a.x + std::cos(t) * r, a.y + std::sin(t) * r});
-        }
-        for (int i = 0; i <= half; ++i) {
-            float t = ang - kPi * 0.5f + kPi * float(i) / float(half);
-            p.push_back({b.x + std::cos(t) * r, b.y + std::sin(t) * r});
-        }
-        FillConvex(p, fill, !outlined);
+        // Half a turn round `a` from the left of the way to `b`, then half round `b`.
+        const float cd = d.x / len, sd = d.y / len, step = kPi / float(half);
+        round_.clear();
+        Arc(a, r, r, cd, sd, kPi * 0.5f, step, half + 1);
+        Arc(b, r, r, cd, sd, -kPi * 0.5f, step, half + 1);
+        FillConvex(round_, fill, !outlined);
     }
 
     /// A polyline with round joins.
@@ -684,6 +670,21 @@ class Painter {
         FillBox(r_, rect, c);
     }
 
+    /// Appends `count` points of an ellipse round `c` (radii rx, ry, turned by the angle whose
+    /// cosine and sine are ca, sa) to round_, from angle `from` on by `step`; the angles advance
+    /// by rotation rather than a sine and cosine each.
+    void Arc(Vec2 c, float rx, float ry, float ca, float sa, float from, float step, int count) {
+        double cs = std::cos(double(from)), sn = std::sin(double(from));
+        const double cst = std::cos(double(step)), snt = std::sin(double(step));
+        for (int i = 0; i < count; ++i) {
+            float x = float(cs) * rx, y = float(sn) * ry;
+            round_.push_back({c.x + x * ca - y * sa, c.y + x * sa + y * ca});
+            double nc = cs * cst - sn * snt;
+            sn = sn * cst + cs * snt;
+            cs = nc;
+        }
+    }
+
     static SDL_Vertex V(Vec2 p, SDL_Color c) { return SDL_Vertex{{p.x, p.y}, c, {0, 0}}; }
     static Vec2 Normal(Vec2 e, float sign) {
         float len = e.Length();
@@ -714,6 +715,7 @@ class Painter {
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     std::vector<Vec2> pieceA_, pieceB_, pieceC_;
+    std::vector<Vec2> round_;  // the outline of the circle, ellipse or capsule being made
     bool recording_ = false;
     Geometry rec_;
 };
@@ -760,8 +762,10 @@ class GeometryCache {
         uint64_t key = 1469598103934665603ull;
         auto mix = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
         for (const SDL_Vertex& v : g.verts) {
-            mix(uint64_t(uint32_t(std::lround((v.position.x - float(ox)) * 16.0f))) << 32 |
-                uint32_t(std::lround((v.position.y - float(oy)) * 16.0f)));
+            // Sixteenths of a pixel from the box corner (never negative): rounded by adding
+            // a half and cutting.
+            mix(uint64_t(uint32_t((v.position.x - float(ox)) * 16.0f + 0.5f)) << 32 |
+                uint32_t((v.position.y - float(oy)) * 16.0f + 0.5f));
             mix(uint64_t(v.color.r) | uint64_t(v.color.g) << 8 | uint64_t(v.color.b) << 16 |
                 uint64_t(v.color.a) << 24);
         }
