@@ -81,6 +81,17 @@ void SurfaceFill::Box(const SDL_Rect& rect, SDL_Color c) {
 
 namespace {
 
+// A vertex cut to whole pixels the way SDL's software renderer takes them, in fixed point.
+// Coordinates are held to 16 million pixels either way (a lost one to 0), so that no product
+// of them overflows.
+inline SDL_Point Fixed(const SDL_FPoint& p, SDL_FPoint origin) {
+    constexpr float kFar = 16777216.0f;
+    float x = p.x - origin.x, y = p.y - origin.y;
+    x = std::isnan(x) ? 0.0f : std::clamp(x, -kFar, kFar);
+    y = std::isnan(y) ? 0.0f : std::clamp(y, -kFar, kFar);
+    return SDL_Point{int(x) * (1 << kFixedBits), int(y) * (1 << kFixedBits)};
+}
+
 inline uint32_t Packed(SDL_Color c) {
     return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
@@ -127,10 +138,7 @@ inline void Constrain(int64_t v, int64_t st, double inv, int64_t n, int64_t* lo,
 
 void SurfaceFill::Triangles(const SDL_Vertex* verts, const int* idx, int nidx, bool blend) {
     const SDL_FPoint o = origin_;
-    auto point = [o](const SDL_FPoint& p) {
-        // Cut to whole pixels the way SDL's software renderer takes them.
-        return SDL_Point{int(p.x - o.x) << kFixedBits, int(p.y - o.y) << kFixedBits};
-    };
+    auto point = [o](const SDL_FPoint& p) { return Fixed(p, o); };
     for (int t = 0; t + 3 <= nidx;) {
         int k = FanLength(verts, idx + t, (nidx - t) / 3);
         if (k >= 3 && Fan(verts, idx + t, k, blend)) {
@@ -152,9 +160,7 @@ void SurfaceFill::Triangles(const SDL_Vertex* verts, const int* idx, int nidx, b
 // nothing is drawn.
 bool SurfaceFill::Fan(const SDL_Vertex* verts, const int* idx, int k, bool blend) {
     const SDL_FPoint o = origin_;
-    auto point = [o](const SDL_FPoint& p) {
-        return SDL_Point{int(p.x - o.x) << kFixedBits, int(p.y - o.y) << kFixedBits};
-    };
+    auto point = [o](const SDL_FPoint& p) { return Fixed(p, o); };
     // The outer vertices in turn: the second of each triangle, then the last one's third.
     ring_.resize(size_t(k) + 1);
     for (int j = 0; j < k; ++j) ring_[size_t(j)] = point(verts[idx[3 * j + 1]].position);
