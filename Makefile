@@ -92,16 +92,19 @@ check: build
 	@$(BUILD)/pelmora-sim fmt --check
 	@$(BUILD)/pelmora-sim check
 
-# The drawn-frame figure: the level heaviest to draw played through Play in the window with the
-# software renderer at 540x960 under a virtual X server (skipped where there is none).
+# The drawn-frame figures: the story level and the domino level heaviest to draw, each played
+# through Play in the window with the software renderer at 540x960 under a virtual X server
+# (skipped where there is none).
 DRAW_BENCH_SCENE ?= StoryLv43
+DRAW_BENCH_SCENES ?= $(DRAW_BENCH_SCENE) Level29
 bench: build
 	@$(BUILD)/pelmora-bench
 	@if [ ! -x $(BUILD)/pelmora ]; then echo "drawn frame: skipped (the window app is not built)"; \
 	elif ! command -v xvfb-run >/dev/null 2>&1; then echo "drawn frame: skipped (no xvfb-run)"; \
-	else xvfb-run -a -s '-screen 0 540x960x24' $(BUILD)/pelmora --mute --window 540x960 \
-	  --scene $(DRAW_BENCH_SCENE) --frame-times $(BUILD)/frame-times.txt | grep '^drawn frame' \
-	  || echo "drawn frame: the window app could not run"; fi
+	else for scene in $(DRAW_BENCH_SCENES); do \
+	  xvfb-run -a -s '-screen 0 540x960x24' $(BUILD)/pelmora --mute --window 540x960 \
+	    --scene $$scene --frame-times $(BUILD)/frame-times-$$scene.txt | grep '^drawn frame' \
+	    || echo "drawn frame $$scene: the window app could not run"; done; fi
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(O0_BUILD)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl_painter.h"
+#include "platform/sdl_surface_fill.h"
 
 namespace pelmora {
 namespace {
@@ -152,6 +153,33 @@ bool CheckDrawingShortcuts(std::ostream& out) {
         DrawGeometry(single.r, g, nullptr);
         Difference d = Compare(batched, single);
         report("blended triangles of a shape together", d.pixels <= 40, described(d));
+    }
+    {
+        // The same figure filled straight into the canvas's pixels, against SDL's triangles:
+        // on the whole canvas, and inside a clip rectangle the shapes cross.
+        Geometry g;
+        {
+            Canvas scratch;
+            Painter rec(scratch.r);
+            rec.BeginRecording();
+            BigBoxes(rec);
+            Figure(rec);
+            rec.FillConvex({{-30.7f, 500.2f}, {90.4f, 430.9f}, {60.2f, 700.6f}},
+                           {0.9f, 0.3f, 0.2f, 0.6f});
+            rec.TakeRecording(&g);
+        }
+        for (SDL_Rect clip : {SDL_Rect{0, 0, kW, kH}, SDL_Rect{47, 213, 381, 402}}) {
+            Canvas direct, single;
+            SDL_RenderSetClipRect(single.r, &clip);
+            SDL_RenderFlush(direct.r);
+            SurfaceFill(direct.surface, clip).Draw(g);
+            DrawGeometry(single.r, g, nullptr);
+            SDL_RenderFlush(single.r);
+            Difference d = Compare(direct, single);
+            report(clip.w == kW ? "triangles filled into the surface"
+                                : "triangles filled into the surface, clipped",
+                   d.pixels == 0, described(d));
+        }
     }
     return ok;
 }

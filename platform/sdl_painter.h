@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/sdl_surface_fill.h"
 
 namespace pelmora {
 
@@ -352,28 +353,19 @@ class Painter {
 
     void Circle(Vec2 c, float r, Color fill, Color outline = {}, float width = 0) {
         if (r <= 0.05f) return;
-        int seg = std::clamp(int(r * 0.7f), 12, 72);
-        std::vector<Vec2> p;
-        p.reserve(size_t(seg));
-        for (int i = 0; i < seg; ++i) {
-            float a = 2 * kPi * float(i) / float(seg);
-            p.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
-        }
         bool outlined = width > 0.2f;
         if (outlined) Circle(c, r + width, outline);
-        FillConvex(p, fill, !outlined);
+        int seg = std::clamp(int(r * 0.7f), RoundSegments(r), 72);
+        round_.clear();
+        Arc(c, r, r, 1, 0, 0, 2 * kPi / float(seg), seg);
+        FillConvex(round_, fill, !outlined);
     }
 
     void Ellipse(Vec2 c, float rx, float ry, float angleRad, Color fill) {
-        int seg = std::clamp(int(std::max(rx, ry) * 0.7f), 12, 64);
-        std::vector<Vec2> p;
-        float ca = std::cos(angleRad), sa = std::sin(angleRad);
-        for (int i = 0; i < seg; ++i) {
-            float a = 2 * kPi * float(i) / float(seg);
-            float x = std::cos(a) * rx, y = std::sin(a) * ry;
-            p.push_back({c.x + x * ca - y * sa, c.y + x * sa + y * ca});
-        }
-        FillConvex(p, fill);
+        int seg = std::clamp(int(std::max(rx, ry) * 0.7f), RoundSegments(std::max(rx, ry)), 64);
+        round_.clear();
+        Arc(c, rx, ry, std::cos(angleRad), std::sin(angleRad), 0, 2 * kPi / float(seg), seg);
+        FillConvex(round_, fill);
     }
 
     /// A thick segment with round ends (limbs, ropes).
@@ -386,18 +378,13 @@ class Painter {
             Circle(a, r, fill);
             return;
         }
-        float ang = std::atan2(d.y, d.x);
-        int half = std::clamp(int(r * 0.5f), 6, 24);
-        std::vector<Vec2> p;
-        for (int i = 0; i <= half; ++i) {
-            float t = ang + kPi * 0.5f + kPi * float(i) / float(half);
-            p.push_back({a.x + std::cos(t) * r, a.y + std::sin(t) * r});
-        }
-        for (int i = 0; i <= half; ++i) {
-            float t = ang - kPi * 0.5f + kPi * float(i) / float(half);
-            p.push_back({b.x + std::cos(t) * r, b.y + std::sin(t) * r});
-        }
-        FillConvex(p, fill, !outlined);
+        int half = std::clamp(int(r * 0.5f), (RoundSegments(r) + 1) / 2, 24);
+        // Half a turn round `a` from the left of the way to `b`, then half round `b`.
+        const float cd = d.x / len, sd = d.y / len, step = kPi / float(half);
+        round_.clear();
+        Arc(a, r, r, cd, sd, kPi * 0.5f, step, half + 1);
+        Arc(b, r, r, cd, sd, -kPi * 0.5f, step, half + 1);
+        FillConvex(round_, fill, !outlined);
     }
 
     /// A polyline with round joins.
@@ -424,6 +411,17 @@ class Painter {
             FillConvex(quad, c, false, &box, true);
         else
             Gradient(x, y, w, h, c, c);
+    }
+
+    /// The fewest segments a full turn of radius `r` pixels is drawn with: 12 from 8 pixels up;
+    /// below, as few (down to 6) as keep every chord within a third of a pixel of the round
+    /// edge. A small part's vertices fall on whole pixels anyway, so more would only add
+    /// triangles that cover nothing.
+    static int RoundSegments(float r) {
+        constexpr float kSag = 0.33f;
+        if (r >= 8) return 12;
+        if (r <= kSag * 2) return 6;
+        return std::clamp(int(std::ceil(kPi / std::acos(1 - kSag / r))), 6, 12);
     }
 
     /// Points of a rounded rectangle (x, y top-left, pixels).
@@ -672,6 +670,21 @@ class Painter {
         FillBox(r_, rect, c);
     }
 
+    /// Appends `count` points of an ellipse round `c` (radii rx, ry, turned by the angle whose
+    /// cosine and sine are ca, sa) to round_, from angle `from` on by `step`; the angles advance
+    /// by rotation rather than a sine and cosine each.
+    void Arc(Vec2 c, float rx, float ry, float ca, float sa, float from, float step, int count) {
+        double cs = std::cos(double(from)), sn = std::sin(double(from));
+        const double cst = std::cos(double(step)), snt = std::sin(double(step));
+        for (int i = 0; i < count; ++i) {
+            float x = float(cs) * rx, y = float(sn) * ry;
+            round_.push_back({c.x + x * ca - y * sa, c.y + x * sa + y * ca});
+            double nc = cs * cst - sn * snt;
+            sn = sn * cst + cs * snt;
+            cs = nc;
+        }
+    }
+
     static SDL_Vertex V(Vec2 p, SDL_Color c) { return SDL_Vertex{{p.x, p.y}, c, {0, 0}}; }
     static Vec2 Normal(Vec2 e, float sign) {
         float len = e.Length();
@@ -702,6 +715,7 @@ class Painter {
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     std::vector<Vec2> pieceA_, pieceB_, pieceC_;
+    std::vector<Vec2> round_;  // the outline of the circle, ellipse or capsule being made
     bool recording_ = false;
     Geometry rec_;
 };
@@ -729,7 +743,7 @@ class GeometryCache {
     bool Submit(const Geometry& g) {
         // Opaque boxes are cheaper filled than copied, and big: such a geometry is drawn.
         if (!g.boxes.empty()) {
-            DrawGeometry(r_, g, &batch_);
+            Direct(g);
             return false;
         }
         if (g.idx.empty()) return true;
@@ -748,8 +762,10 @@ class GeometryCache {
         uint64_t key = 1469598103934665603ull;
         auto mix = [&key](uint64_t v) { key = (key ^ v) * 1099511628211ull; };
         for (const SDL_Vertex& v : g.verts) {
-            mix(uint64_t(uint32_t(std::lround((v.position.x - float(ox)) * 16.0f))) << 32 |
-                uint32_t(std::lround((v.position.y - float(oy)) * 16.0f)));
+            // Sixteenths of a pixel from the box corner (never negative): rounded by adding
+            // a half and cutting.
+            mix(uint64_t(uint32_t((v.position.x - float(ox)) * 16.0f + 0.5f)) << 32 |
+                uint32_t((v.position.y - float(oy)) * 16.0f + 0.5f));
             mix(uint64_t(v.color.r) | uint64_t(v.color.g) << 8 | uint64_t(v.color.b) << 16 |
                 uint64_t(v.color.a) << 24);
         }
@@ -816,9 +832,18 @@ class GeometryCache {
     // Marks a geometry whose texture could not be made (drawn directly from then on).
     inline static SDL_Texture* const kFailed = reinterpret_cast<SDL_Texture*>(uintptr_t(1));
 
-    void Direct(const Geometry& g) { DrawGeometry(r_, g, &batch_); }
+    // The software renderer's window gets the triangles filled straight into its pixels.
+    void Direct(const Geometry& g) {
+        SDL_Rect clip;
+        if (SDL_Surface* s = SoftwareTarget(r_, &clip)) {
+            SurfaceFill(s, clip).Draw(g);
+            return;
+        }
+        DrawGeometry(r_, g, &batch_);
+    }
 
     SDL_Texture* Bake(const Geometry& g, int ox, int oy, int w, int h) {
+        if (software_) return BakeFilled(g, ox, oy, w, h);
         SDL_Texture* t =
             SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!t) return kFailed;
@@ -849,7 +874,33 @@ class GeometryCache {
         return t;
     }
 
+    // The software renderer's bake: the same pixels filled into memory and uploaded.
+    SDL_Texture* BakeFilled(const Geometry& g, int ox, int oy, int w, int h) {
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetRenderDrawBlendMode(r_, &mode);
+        if (mode != SDL_BLENDMODE_BLEND) return kFailed;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return kFailed;
+        SDL_Texture* t = nullptr;
+        if (SurfaceFill::Supports(s)) {
+            SDL_Color c = g.verts[0].color;  // the outermost shape's colour, as above
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 0));
+            SurfaceFill(s, {0, 0, w, h}, {float(ox), float(oy)}).Draw(g);
+            t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+                SDL_DestroyTexture(t);
+                t = nullptr;
+            }
+            if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+        SDL_FreeSurface(s);
+        if (!t) return kFailed;
+        pixels_ += long(w) * h;
+        return t;
+    }
+
     SDL_Renderer* r_;
+    bool software_ = IsSoftwareRenderer(r_);
     BlendBatch batch_;
     std::unordered_map<uint64_t, Entry> entries_;
     std::vector<SDL_Vertex> shifted_;

@@ -236,7 +236,8 @@ SdlRenderer::Cache::~Cache() {
 
 // The sky gradient and the cloud are drawn once into textures and then copied each frame:
 // large soft shapes are the slowest thing the software renderer draws.
-void SdlRenderer::DrawSky(const Viewport& vp, Color top, Color bottom, float t) {
+void SdlRenderer::DrawSky(const Viewport& vp, Color top, Color bottom, float t, int fromRow,
+                          int toRow) {
     SDL_Renderer* r = window_.renderer();
     int w = std::max(1, int(std::ceil(vp.w))), h = std::max(1, int(std::ceil(vp.h)));
     uint32_t key = HashText(std::to_string(w) + "x" + std::to_string(h) + std::to_string(top.r) +
@@ -279,7 +280,16 @@ void SdlRenderer::DrawSky(const Viewport& vp, Color top, Color bottom, float t) 
         SDL_SetRenderTarget(r, prev);
         if (oldClip.w > 0) SDL_RenderSetClipRect(r, &oldClip);
     }
-    if (cache_.sky) {
+    const bool whole = float(int(vp.x)) == vp.x && float(int(vp.y)) == vp.y && float(w) == vp.w &&
+                       float(h) == vp.h;
+    if (cache_.sky && whole && (fromRow > int(vp.y) || toRow < int(vp.y) + h)) {
+        // Drawn one to one: only the rows asked for.
+        int a = std::max(fromRow, int(vp.y)), b = std::min(toRow, int(vp.y) + h);
+        if (b > a) {
+            SDL_Rect src{0, a - int(vp.y), w, b - a}, dst{int(vp.x), a, w, b - a};
+            SDL_RenderCopy(r, cache_.sky, &src, &dst);
+        }
+    } else if (cache_.sky) {
         SDL_FRect dst{vp.x, vp.y, vp.w, vp.h};
         SDL_RenderCopyF(r, cache_.sky, nullptr, &dst);
     } else {
@@ -995,8 +1005,21 @@ void SdlRenderer::DrawWorld(Engine& engine, const View& v) {
         if (hidden[i]) continue;
         for (const Geometry::Box& b : g.boxes) covers.push_back(b.rect);
     }
-    if (anyRenderer && !covered(v.vp.x, v.vp.y, v.vp.x + v.vp.w, v.vp.y + v.vp.h))
-        DrawSky(v.vp, top, bottom, t);
+    if (anyRenderer && !covered(v.vp.x, v.vp.y, v.vp.x + v.vp.w, v.vp.y + v.vp.h)) {
+        // Rows that boxes across the whole view cover from its top or bottom (a backdrop, a
+        // floor) get no sky under them, and a view they cover together none at all.
+        int left = int(std::floor(v.vp.x)), right = int(std::ceil(v.vp.x + v.vp.w));
+        int skyTop = int(std::floor(v.vp.y)), skyBottom = int(std::ceil(v.vp.y + v.vp.h));
+        for (bool cut = true; cut && skyTop < skyBottom;) {
+            cut = false;
+            for (const SDL_Rect& c : covers) {
+                if (c.x > left || c.x + c.w < right) continue;
+                if (c.y <= skyTop && c.y + c.h > skyTop) skyTop = c.y + c.h, cut = true;
+                if (c.y < skyBottom && c.y + c.h >= skyBottom) skyBottom = c.y, cut = true;
+            }
+        }
+        if (skyTop < skyBottom) DrawSky(v.vp, top, bottom, t, skyTop, skyBottom);
+    }
     // The shapes go through the geometry cache: props that stay put are copied from a
     // texture, moving ones drawn as one batch.
     for (size_t i = 0; i < items.size(); ++i) {

@@ -73,7 +73,10 @@ class SdlRenderer {
     void DrawWorld(Engine& engine, const View& view);
     void DrawUi(Engine& engine, const Viewport& vp);
     void DrawOverlaySprites(Engine& engine, const Viewport& vp);
-    void DrawSky(const Viewport& vp, Color top, Color bottom, float seconds);
+    /// The sky over the viewport; its copy keeps to window rows [fromRow, toRow) where it is
+    /// drawn one to one (the rest is covered).
+    void DrawSky(const Viewport& vp, Color top, Color bottom, float seconds, int fromRow = -1000000,
+                 int toRow = 1000000);
 
     /// Textures drawn once and copied every frame.
     struct Cache {
