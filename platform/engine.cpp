@@ -544,6 +544,10 @@ void Engine::FreeDestroyed() {
 // ---- finding ------------------------------------------------------------------------------
 
 namespace {
+
+// Room made in the log for each scene, in lines.
+constexpr size_t kLogLinesPerScene = 1024;
+
 GameObject* FindIn(const std::vector<GameObject*>& roots, std::string_view nameOrPath,
                    bool includeInactive) {
     if (nameOrPath.find('/') != std::string_view::npos) {
@@ -731,6 +735,8 @@ bool Engine::LoadSceneFromJson(const nlohmann::json& doc, std::string_view file,
                            ? doc["name"].get<std::string>()
                            : std::string(file);
     sceneName_ = name;
+    // Levels log as they run (a hit, a cue); the buffer grows here rather than mid-level.
+    log_.Reserve(kLogLinesPerScene);
     for (GameObject* g : built) Wake(*g);
     return true;
 }

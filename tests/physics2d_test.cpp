@@ -120,6 +120,15 @@ TEST_F(Physics2DTest, ContactRulesTable) {
              {"type":"BoxCollider2D","size":[0.4,0.2]},{"type":"ContactRecorder"}]}]})",
          1.5,
          {"Foot hit Ground/ground", "Boy hit Ground/ground", "Ground hit Foot/playercheck"}},
+        {"ball lands in the notch of a concave cup",
+         R"({"name":"Ball","tag":"ball","position":[0,3,0],"components":[
+             {"type":"Rigidbody2D"},{"type":"CircleCollider2D","radius":0.25},
+             {"type":"ContactRecorder"}]},
+            {"name":"Cup","position":[0,0,0],"components":[{"type":"PolygonCollider2D",
+             "points":[[-1,0],[1,0],[1,1],[0.6,1],[0.6,0.3],[-0.6,0.3],[-0.6,1],[-1,1]]},
+             {"type":"ContactRecorder"}]})",
+         1.5,
+         {"Ball hit Cup/Untagged", "Cup hit Ball/ball"}},
         {"two static colliders never report",
          R"({"name":"Zone","position":[0,-1,0],"components":[
              {"type":"BoxCollider2D","size":[2,2],"isTrigger":true},{"type":"ContactRecorder"}]})",
