@@ -14,6 +14,13 @@
 #include "platform/platform_components.h"
 #include "platform/registry.h"
 
+// Box2D 2.4 still names b2Controller a friend of b2World but has none of its own; this one
+// gives the 2D world the b2World's block allocator, which it stocks with contacts ahead.
+class b2Controller {
+  public:
+    static b2BlockAllocator& Blocks(b2World& world) { return world.m_blockAllocator; }
+};
+
 namespace pelmora {
 
 namespace {
@@ -21,6 +28,11 @@ namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr float kBulletSpeed = 5;  // units/s
+// Contacts stocked per enabled collider. Box2D carves its contacts from 16 KB chunks taken
+// from the heap when a level's contacts pass their highest count so far (a crowd piling up,
+// dominoes falling); the busiest levels reach about 15 per collider.
+constexpr int kContactsPerCollider = 16;
+constexpr int kContactsPerChunk = 64;  // 16 KB chunks of 256-byte blocks
 
 b2Vec2 ToB2(Vec2 v) {
     return {v.x, v.y};
@@ -234,6 +246,23 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     std::vector<Vec2> clipping;  // the outline being split into triangles
     std::vector<Triangle> triangles;
     std::vector<Collider2D*> subtree;
+    int contactRoom = 0;  // contacts the world's block allocator has room for
+    std::vector<void*> stocking;
+
+    /// Gives the world's block allocator room for `contacts` contacts now, while a collider
+    /// joins, so that no step carves a chunk from the heap until a level passes that many.
+    void StockContacts(int contacts) {
+        if (contacts <= contactRoom) return;
+        contactRoom = (contacts + kContactsPerChunk - 1) / kContactsPerChunk * kContactsPerChunk;
+        // Every kind of contact is a b2Contact with no fields of its own, so all share its
+        // block size.
+        b2BlockAllocator& blocks = b2Controller::Blocks(*world);
+        stocking.resize(size_t(contactRoom));
+        for (void*& block : stocking) block = blocks.Allocate(int(sizeof(b2Contact)));
+        for (auto it = stocking.rbegin(); it != stocking.rend(); ++it)
+            blocks.Free(*it, int(sizeof(b2Contact)));
+        stocking.clear();
+    }
 
     /// Room for what a collider adds once its shapes are built: its fixtures and its place on
     /// its body's list. Made when the collider joins the world, in the frame that adds or
@@ -253,6 +282,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             RoomForOneMore(rb->colliders_);
         if (changedColliders.capacity() < colliders.size())
             changedColliders.reserve(colliders.capacity());
+        StockContacts(int(colliders.size()) * kContactsPerCollider);
     }
     /// Room for a joining body: the colliders under it on its list, and the body on the lists
     /// of one step (those that moved, changed or were pushed).
@@ -304,6 +334,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
 
     void MakeWorld() {
         world = std::make_unique<b2World>(ToB2(gravity));
+        contactRoom = 0;
         world->SetContactListener(this);
         world->SetDestructionListener(this);
         b2BodyDef def;
