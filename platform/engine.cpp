@@ -544,10 +544,6 @@ void Engine::FreeDestroyed() {
 // ---- finding ------------------------------------------------------------------------------
 
 namespace {
-
-// Room made in the log for each scene, in lines.
-constexpr size_t kLogLinesPerScene = 1024;
-
 GameObject* FindIn(const std::vector<GameObject*>& roots, std::string_view nameOrPath,
                    bool includeInactive) {
     if (nameOrPath.find('/') != std::string_view::npos) {
@@ -714,6 +710,11 @@ bool Engine::LoadSceneNow(std::string_view name, std::string* error) {
     }
     return LoadSceneFromJson(*doc, "content/" + file, error);
 }
+
+namespace {
+// Room made in the log for each scene, in lines.
+constexpr size_t kLogLinesPerScene = 1024;
+}  // namespace
 
 bool Engine::LoadSceneFromJson(const nlohmann::json& doc, std::string_view file,
                                std::string* error) {
