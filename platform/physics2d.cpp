@@ -747,6 +747,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         if (!doc) {
             engine.log().Error(file + ": physics material '" + name + "' " +
                                (error.empty() ? "does not exist" : error));
+            // Said once: every rebuild of a collider that names it would say it again.
+            materials[name] = nullptr;
             return nullptr;
         }
         auto m = std::make_shared<PhysicsMaterial2D>();

@@ -394,7 +394,14 @@ TEST_F(Physics2DTest, SharedMaterialLoadsByName) {
     ASSERT_NE(m, nullptr);
     EXPECT_FLOAT_EQ(m->bounciness, 1);
     EXPECT_EQ(Physics2D(e)->Material("Missing"), nullptr);
-    EXPECT_TRUE(e.log().Contains("physics/Missing.json"));
+    EXPECT_EQ(Physics2D(e)->Material("Missing"), nullptr);
+    const auto& lines = e.log().Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const LogLine& l) {
+                                return l.text.find("physics/Missing.json") != std::string::npos;
+                            }),
+              1)
+        << "a missing material is reported once";
     float peak = -1;
     e.RunFor(1.0);  // falls and hits the floor at about 0.7 s
     for (int i = 0; i < 60; ++i) {
