@@ -711,6 +711,11 @@ bool Engine::LoadSceneNow(std::string_view name, std::string* error) {
     return LoadSceneFromJson(*doc, "content/" + file, error);
 }
 
+namespace {
+// Room made in the log for each scene, in lines.
+constexpr size_t kLogLinesPerScene = 1024;
+}  // namespace
+
 bool Engine::LoadSceneFromJson(const nlohmann::json& doc, std::string_view file,
                                std::string* error) {
     // Build the new scene dormant beside the running one: a broken file leaves the old scene
@@ -731,6 +736,8 @@ bool Engine::LoadSceneFromJson(const nlohmann::json& doc, std::string_view file,
                            ? doc["name"].get<std::string>()
                            : std::string(file);
     sceneName_ = name;
+    // Levels log as they run (a hit, a cue); the buffer grows here rather than mid-level.
+    log_.Reserve(kLogLinesPerScene);
     for (GameObject* g : built) Wake(*g);
     return true;
 }

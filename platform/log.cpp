@@ -21,6 +21,10 @@ void Log::Write(bool error, std::string_view text) {
     lines_.push_back(std::move(line));
 }
 
+void Log::Reserve(size_t lines) {
+    if (lines_.capacity() - lines_.size() < lines) lines_.reserve(lines_.size() + lines);
+}
+
 std::vector<LogLine> Log::Errors() const {
     std::vector<LogLine> out;
     for (const auto& l : lines_)

@@ -31,6 +31,9 @@ class Log {
     /// True when some line contains `needle`.
     bool Contains(std::string_view needle) const;
     void Clear() { lines_.clear(); }
+    /// Makes room for `lines` more lines beyond those written, so that writing them does not
+    /// grow the buffer (a long text still allocates its own copy).
+    void Reserve(size_t lines);
 
     /// Stops echoing lines to stderr (the buffer still fills).
     void SetEcho(bool echo) { echo_ = echo; }

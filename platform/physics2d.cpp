@@ -5,14 +5,21 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
-#include <set>
 #include <tuple>
 
 #include "platform/json_numbers.h"
 #include "platform/platform_components.h"
 #include "platform/registry.h"
+
+// Box2D 2.4 still names b2Controller a friend of b2World but has none of its own; this one
+// gives the 2D world the b2World's block allocator, which it stocks with contacts ahead.
+class b2Controller {
+  public:
+    static b2BlockAllocator& Blocks(b2World& world) { return world.m_blockAllocator; }
+};
 
 namespace pelmora {
 
@@ -21,6 +28,11 @@ namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr float kBulletSpeed = 5;  // units/s
+// Contacts stocked per enabled collider. Box2D carves its contacts from 16 KB chunks taken
+// from the heap when a level's contacts pass their highest count so far (a crowd piling up,
+// dominoes falling); the busiest levels reach about 15 per collider.
+constexpr int kContactsPerCollider = 16;
+constexpr int kContactsPerChunk = 64;  // 16 KB chunks of 256-byte blocks
 
 b2Vec2 ToB2(Vec2 v) {
     return {v.x, v.y};
@@ -67,9 +79,9 @@ float Cross2(Vec2 a, Vec2 b) {
     return a.x * b.y - a.y * b.x;
 }
 
-float SignedArea(const std::vector<Vec2>& p) {
+float SignedArea(const Vec2* p, size_t n) {
     float a = 0;
-    for (size_t i = 0; i < p.size(); ++i) a += Cross2(p[i], p[(i + 1) % p.size()]);
+    for (size_t i = 0; i < n; ++i) a += Cross2(p[i], p[(i + 1) % n]);
     return a * 0.5f;
 }
 
@@ -86,10 +98,15 @@ bool IsConvex(const std::vector<Vec2>& p) {
     return true;
 }
 
-/// Splits a simple polygon into triangles (ear clipping).
-std::vector<std::vector<Vec2>> Triangulate(std::vector<Vec2> p) {
-    std::vector<std::vector<Vec2>> out;
-    if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
+using Triangle = std::array<Vec2, 3>;
+
+/// Splits a simple polygon into triangles (ear clipping), written into `out`. `p` holds the
+/// outline while it is clipped; both are the caller's, kept between calls.
+void Triangulate(const std::vector<Vec2>& outline, std::vector<Vec2>& p,
+                 std::vector<Triangle>& out) {
+    out.clear();
+    p.assign(outline.begin(), outline.end());
+    if (SignedArea(p.data(), p.size()) < 0) std::reverse(p.begin(), p.end());
     auto inside = [](Vec2 a, Vec2 b, Vec2 c, Vec2 q) {
         return Cross2(b - a, q - a) >= 0 && Cross2(c - b, q - b) >= 0 && Cross2(a - c, q - c) >= 0;
     };
@@ -113,17 +130,16 @@ std::vector<std::vector<Vec2>> Triangulate(std::vector<Vec2> p) {
         }
         if (!clipped) break;  // not a simple polygon: keep what was clipped
     }
-    if (p.size() == 3) out.push_back(p);
-    return out;
+    if (p.size() == 3) out.push_back({p[0], p[1], p[2]});
 }
 
 /// A polygon Box2D accepts: 3 to 8 points, no two closer than the weld distance, some area.
-bool UsablePolygon(const std::vector<Vec2>& p) {
-    if (p.size() < 3 || p.size() > size_t(b2_maxPolygonVertices)) return false;
-    for (size_t i = 0; i < p.size(); ++i)
-        for (size_t k = i + 1; k < p.size(); ++k)
+bool UsablePolygon(const Vec2* p, size_t n) {
+    if (n < 3 || n > size_t(b2_maxPolygonVertices)) return false;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = i + 1; k < n; ++k)
             if (Distance(p[i], p[k]) < 0.5f * b2_linearSlop) return false;
-    return std::fabs(SignedArea(p)) > 1e-6f;
+    return std::fabs(SignedArea(p, n)) > 1e-6f;
 }
 
 using PairKey = std::pair<Collider2D*, Collider2D*>;
@@ -171,6 +187,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         // Contact events of a busy step fit without growing the lists mid-level.
         events.reserve(64);
         dispatching.reserve(64);
+        collision.contacts.reserve(b2_maxManifoldPoints);
     }
     ~Impl() override { world.reset(); }
 
@@ -201,7 +218,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     std::vector<Rigidbody2D*> pendingBodies;
     std::vector<Collider2D*> pendingColliders;
     std::vector<Joint2D*> pendingJoints;
-    std::set<Rigidbody2D*> massDirty;
+    // Bodies whose colliders changed, for the mass pass of Flush; sorted, each once.
+    std::vector<Rigidbody2D*> massDirty;
 
     // Transforms of registered bodies and colliders that changed since the last step; the
     // transform -> body pass visits only these.
@@ -222,6 +240,72 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     std::vector<Joint2D*> jointsWaiting;
     Collision2D collision;
     int delivering = 0;
+    // Scratch of BuildFixtures and ReattachSubtree, which never run inside each other.
+    ColliderShapeList2D shapes;
+    std::vector<Vec2> placed;    // a polygon's points in its body's frame
+    std::vector<Vec2> clipping;  // the outline being split into triangles
+    std::vector<Triangle> triangles;
+    std::vector<Collider2D*> subtree;
+    int contactRoom = 0;  // contacts the world's block allocator has room for
+    std::vector<void*> stocking;
+
+    /// Gives the world's block allocator room for `contacts` contacts now, while a collider
+    /// joins, so that no step carves a chunk from the heap until a level passes that many.
+    void StockContacts(int contacts) {
+        if (contacts <= contactRoom) return;
+        contactRoom = (contacts + kContactsPerChunk - 1) / kContactsPerChunk * kContactsPerChunk;
+        // Every kind of contact is a b2Contact with no fields of its own, so all share its
+        // block size.
+        b2BlockAllocator& blocks = b2Controller::Blocks(*world);
+        stocking.resize(size_t(contactRoom));
+        for (void*& block : stocking) block = blocks.Allocate(int(sizeof(b2Contact)));
+        for (auto it = stocking.rbegin(); it != stocking.rend(); ++it)
+            blocks.Free(*it, int(sizeof(b2Contact)));
+        stocking.clear();
+    }
+
+    /// Room for what a collider adds once its shapes are built: its fixtures and its place on
+    /// its body's list. Made when the collider joins the world, in the frame that adds or
+    /// enables it; the step that builds it may come a frame later.
+    void MakeRoomFor(Collider2D* c) {
+        c->WriteShapes(shapes);
+        // At least a capsule's three pieces, so that a resize that splits the shape fits too.
+        size_t fixtures = 3;
+        for (const ColliderShape2D& s : shapes) {
+            const size_t n = s.points.size();
+            if (s.kind == ColliderShape2D::Circle) fixtures += 1;
+            if (s.kind == ColliderShape2D::Polygon) fixtures += n > 3 ? n - 2 : 1;
+            if (s.kind == ColliderShape2D::Edge) fixtures += n > 1 ? n - 1 : 0;
+        }
+        if (c->fixtures_.capacity() < fixtures) c->fixtures_.reserve(fixtures);
+        if (Rigidbody2D* rb = c->gameObject().GetComponentInParent<Rigidbody2D>())
+            RoomForOneMore(rb->colliders_);
+        if (changedColliders.capacity() < colliders.size())
+            changedColliders.reserve(colliders.capacity());
+        StockContacts(int(colliders.size()) * kContactsPerCollider);
+    }
+    /// Room for a joining body: the colliders under it on its list, and the body on the lists
+    /// of one step (those that moved, changed or were pushed).
+    void MakeRoomFor(Rigidbody2D* rb) {
+        subtree.clear();
+        rb->gameObject().AppendComponentsInChildren(subtree);
+        if (rb->colliders_.capacity() < subtree.size()) rb->colliders_.reserve(subtree.size());
+        if (moved.capacity() < bodies.size()) {
+            moved.reserve(bodies.capacity());
+            depths.reserve(bodies.capacity());
+            changedBodies.reserve(bodies.capacity());
+            pushed.reserve(bodies.capacity());
+        }
+    }
+    template <class T>
+    static void RoomForOneMore(std::vector<T>& v) {
+        if (v.size() == v.capacity()) v.reserve(std::max<size_t>(4, 2 * v.capacity()));
+    }
+
+    void MarkMass(Rigidbody2D* rb) {
+        auto at = std::lower_bound(massDirty.begin(), massDirty.end(), rb);
+        if (at == massDirty.end() || *at != rb) massDirty.insert(at, rb);
+    }
 
     /// Takes `x` out of a list whose members keep their place in `index_`.
     template <class T>
@@ -250,6 +334,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
 
     void MakeWorld() {
         world = std::make_unique<b2World>(ToB2(gravity));
+        contactRoom = 0;
         world->SetContactListener(this);
         world->SetDestructionListener(this);
         b2BodyDef def;
@@ -327,7 +412,9 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     }
     /// Every enabled collider in the subtree of `o` looks for its body again.
     void ReattachSubtree(GameObject& o) {
-        for (Collider2D* c : o.GetComponentsInChildren<Collider2D>())
+        subtree.clear();
+        o.AppendComponentsInChildren(subtree);
+        for (Collider2D* c : subtree)
             if (c->world_) MarkCollider(c);
     }
 
@@ -336,11 +423,9 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             world->DestroyBody(B(c->ownBody_));  // takes its fixtures along
             c->ownBody_ = nullptr;
         } else {
-            for (void* f : std::vector<void*>(c->fixtures_)) {
-                b2Body* body = F(f)->GetBody();
-                body->DestroyFixture(F(f));
-            }
-            if (c->attached_) massDirty.insert(c->attached_);
+            // Destroying a fixture calls no destruction listener, so the list stays as it is.
+            for (void* f : c->fixtures_) F(f)->GetBody()->DestroyFixture(F(f));
+            if (c->attached_) MarkMass(c->attached_);
         }
         c->fixtures_.clear();
         if (c->attached_) {
@@ -370,7 +455,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
 
     void DestroyBody(Rigidbody2D* rb) {
         if (!rb->body_) return;
-        for (Collider2D* c : std::vector<Collider2D*>(rb->colliders_)) {
+        // Nothing below changes the body's collider list (the fixtures go with the body).
+        for (Collider2D* c : rb->colliders_) {
             c->fixtures_.clear();
             c->attached_ = nullptr;
             DropPairs(c);
@@ -381,7 +467,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         world->DestroyBody(B(rb->body_));
         rb->body_ = nullptr;
         if (rb->index_ >= 0) made[size_t(rb->index_)] = nullptr;
-        massDirty.erase(rb);
+        EraseValue(massDirty, rb);
     }
 
     // -- building
@@ -434,7 +520,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             c->attached_ = rb;
             rb->colliders_.push_back(c);
             if (&rb->gameObject() == &c->gameObject()) ++rb->ownColliders_;
-            massDirty.insert(rb);
+            MarkMass(rb);
         } else {
             Transform& t = c->transform();
             b2BodyDef def;
@@ -462,15 +548,16 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             fd.shape = &shape;
             c->fixtures_.push_back(body->CreateFixture(&fd));
         };
-        auto addPolygon = [&](const std::vector<Vec2>& pts) {
-            if (!UsablePolygon(pts)) return;
+        auto addPolygon = [&](const Vec2* pts, size_t n) {
+            if (!UsablePolygon(pts, n)) return;
             b2Vec2 v[b2_maxPolygonVertices];
-            for (size_t i = 0; i < pts.size(); ++i) v[i] = ToB2(pts[i]);
+            for (size_t i = 0; i < n; ++i) v[i] = ToB2(pts[i]);
             b2PolygonShape shape;
-            shape.Set(v, int(pts.size()));
+            shape.Set(v, int(n));
             add(shape);
         };
-        for (const ColliderShape2D& s : c->Shapes()) {
+        c->WriteShapes(shapes);
+        for (const ColliderShape2D& s : shapes) {
             switch (s.kind) {
                 case ColliderShape2D::Circle: {
                     float k = std::max(std::fabs(c->relScale_.x), std::fabs(c->relScale_.y));
@@ -482,12 +569,15 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
                     break;
                 }
                 case ColliderShape2D::Polygon: {
-                    std::vector<Vec2> pts;
+                    std::vector<Vec2>& pts = placed;
+                    pts.clear();
                     for (Vec2 p : s.points) pts.push_back(place(p));
-                    if (pts.size() <= size_t(b2_maxPolygonVertices) && IsConvex(pts))
-                        addPolygon(pts);
-                    else
-                        for (auto& tri : Triangulate(pts)) addPolygon(tri);
+                    if (pts.size() <= size_t(b2_maxPolygonVertices) && IsConvex(pts)) {
+                        addPolygon(pts.data(), pts.size());
+                    } else {
+                        Triangulate(pts, clipping, triangles);
+                        for (const Triangle& tri : triangles) addPolygon(tri.data(), tri.size());
+                    }
                     break;
                 }
                 case ColliderShape2D::Edge:
@@ -657,6 +747,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         if (!doc) {
             engine.log().Error(file + ": physics material '" + name + "' " +
                                (error.empty() ? "does not exist" : error));
+            // Said once: every rebuild of a collider that names it would say it again.
+            materials[name] = nullptr;
             return nullptr;
         }
         auto m = std::make_shared<PhysicsMaterial2D>();
@@ -1292,6 +1384,7 @@ void Rigidbody2D::OnEnable() {
         list.push_back(this);
         world_->impl_->made.push_back(static_cast<b2Body*>(body_));
         world_->impl_->changes.Watch(gameObject().transform());
+        world_->impl_->MakeRoomFor(this);
     }
     syncedVersion_ = ~0ull;
     world_->impl_->changes.Touch(gameObject().transform());
@@ -1490,6 +1583,7 @@ void Collider2D::OnEnable() {
         list.push_back(this);
         world_->impl_->changes.Watch(gameObject().transform());
         world_->impl_->ListTrigger(this);
+        world_->impl_->MakeRoomFor(this);
     }
     world_->impl_->MarkCollider(this);
 }
@@ -1546,12 +1640,30 @@ bool Collider2D::OverlapPoint(Vec2 p) const {
     return false;
 }
 
-std::vector<ColliderShape2D> BoxCollider2D::Shapes() const {
+ColliderShape2D& ColliderShapeList2D::Add(ColliderShape2D::Kind kind) {
+    if (count_ == slots_.size()) slots_.emplace_back();
+    ColliderShape2D& s = slots_[count_++];
+    s.kind = kind;
+    s.points.clear();  // keeps its capacity for the next fill
+    s.center = {};
+    s.radius = 0;
+    return s;
+}
+
+std::vector<ColliderShape2D> Collider2D::Shapes() const {
+    ColliderShapeList2D list;
+    WriteShapes(list);
+    return {list.begin(), list.end()};
+}
+
+void BoxCollider2D::WriteShapes(ColliderShapeList2D& out) const {
     Vec2 h = size_ * 0.5f, o = offset();
-    ColliderShape2D s;
-    s.kind = ColliderShape2D::Polygon;
-    s.points = {o + Vec2(-h.x, -h.y), o + Vec2(h.x, -h.y), o + Vec2(h.x, h.y), o + Vec2(-h.x, h.y)};
-    return {s};
+    out.Clear();
+    ColliderShape2D& s = out.Add(ColliderShape2D::Polygon);
+    s.points.push_back(o + Vec2(-h.x, -h.y));
+    s.points.push_back(o + Vec2(h.x, -h.y));
+    s.points.push_back(o + Vec2(h.x, h.y));
+    s.points.push_back(o + Vec2(-h.x, h.y));
 }
 void BoxCollider2D::SetSize(Vec2 size) {
     size_ = size;
@@ -1564,12 +1676,11 @@ void BoxCollider2D::Fields(FieldVisitor& v) {
     if (before != std::make_tuple(size_)) Changed();
 }
 
-std::vector<ColliderShape2D> CircleCollider2D::Shapes() const {
-    ColliderShape2D s;
-    s.kind = ColliderShape2D::Circle;
+void CircleCollider2D::WriteShapes(ColliderShapeList2D& out) const {
+    out.Clear();
+    ColliderShape2D& s = out.Add(ColliderShape2D::Circle);
     s.center = offset();
     s.radius = radius_;
-    return {s};
 }
 void CircleCollider2D::SetRadius(float r) {
     radius_ = r;
@@ -1582,7 +1693,7 @@ void CircleCollider2D::Fields(FieldVisitor& v) {
     if (before != std::make_tuple(radius_)) Changed();
 }
 
-std::vector<ColliderShape2D> CapsuleCollider2D::Shapes() const {
+void CapsuleCollider2D::WriteShapes(ColliderShapeList2D& out) const {
     // Two end circles and the box between them.
     bool vertical = direction_ == CapsuleDirection2D::Vertical;
     float width = vertical ? size_.x : size_.y;
@@ -1592,22 +1703,20 @@ std::vector<ColliderShape2D> CapsuleCollider2D::Shapes() const {
     Vec2 axis = vertical ? Vec2(0, 1) : Vec2(1, 0);
     Vec2 side = vertical ? Vec2(1, 0) : Vec2(0, 1);
     Vec2 o = offset();
-    std::vector<ColliderShape2D> out;
-    ColliderShape2D c;
-    c.kind = ColliderShape2D::Circle;
-    c.radius = r;
-    c.center = o + axis * half;
-    out.push_back(c);
+    out.Clear();
+    ColliderShape2D& top = out.Add(ColliderShape2D::Circle);
+    top.radius = r;
+    top.center = o + axis * half;
     if (half > 0) {
-        c.center = o - axis * half;
-        out.push_back(c);
-        ColliderShape2D box;
-        box.kind = ColliderShape2D::Polygon;
-        box.points = {o - axis * half - side * r, o - axis * half + side * r,
-                      o + axis * half + side * r, o + axis * half - side * r};
-        out.push_back(box);
+        ColliderShape2D& bottom = out.Add(ColliderShape2D::Circle);
+        bottom.radius = r;
+        bottom.center = o - axis * half;
+        ColliderShape2D& box = out.Add(ColliderShape2D::Polygon);
+        box.points.push_back(o - axis * half - side * r);
+        box.points.push_back(o - axis * half + side * r);
+        box.points.push_back(o + axis * half + side * r);
+        box.points.push_back(o + axis * half - side * r);
     }
-    return out;
 }
 void CapsuleCollider2D::SetSize(Vec2 size) {
     size_ = size;
@@ -1625,11 +1734,10 @@ void CapsuleCollider2D::Fields(FieldVisitor& v) {
     if (before != std::make_tuple(size_, direction_)) Changed();
 }
 
-std::vector<ColliderShape2D> PolygonCollider2D::Shapes() const {
-    ColliderShape2D s;
-    s.kind = ColliderShape2D::Polygon;
+void PolygonCollider2D::WriteShapes(ColliderShapeList2D& out) const {
+    out.Clear();
+    ColliderShape2D& s = out.Add(ColliderShape2D::Polygon);
     for (Vec2 p : points_) s.points.push_back(p + offset());
-    return {s};
 }
 void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
     points_ = std::move(points);
@@ -1651,11 +1759,10 @@ void PolygonCollider2D::Fields(FieldVisitor& v) {
     if (before != std::make_tuple(points_)) Changed();
 }
 
-std::vector<ColliderShape2D> EdgeCollider2D::Shapes() const {
-    ColliderShape2D s;
-    s.kind = ColliderShape2D::Edge;
+void EdgeCollider2D::WriteShapes(ColliderShapeList2D& out) const {
+    out.Clear();
+    ColliderShape2D& s = out.Add(ColliderShape2D::Edge);
     for (Vec2 p : points_) s.points.push_back(p + offset());
-    return {s};
 }
 void EdgeCollider2D::SetPoints(std::vector<Vec2> points) {
     points_ = std::move(points);

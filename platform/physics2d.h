@@ -189,6 +189,26 @@ struct ColliderShape2D {
     float radius = 0;          ///< circle radius
 };
 
+/// The shapes of a collider, written into a list its caller keeps. Slots and their point lists
+/// are reused from one fill to the next, so refilling a list that has held as many shapes with
+/// as many points allocates nothing.
+class ColliderShapeList2D {
+  public:
+    /// Empties the list; the slots stay for the next fill.
+    void Clear() { count_ = 0; }
+    /// A new shape of `kind` at the end, its points empty and its centre and radius zero.
+    ColliderShape2D& Add(ColliderShape2D::Kind kind);
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const ColliderShape2D& operator[](size_t i) const { return slots_[i]; }
+    const ColliderShape2D* begin() const { return slots_.data(); }
+    const ColliderShape2D* end() const { return slots_.data() + count_; }
+
+  private:
+    std::vector<ColliderShape2D> slots_;
+    size_t count_ = 0;
+};
+
 class Collider2D : public Component {
   public:
     ~Collider2D() override;
@@ -212,8 +232,11 @@ class Collider2D : public Component {
     /// True when the world point lies inside the collider.
     bool OverlapPoint(Vec2 world) const;
 
-    /// The shapes in the collider's frame.
-    virtual std::vector<ColliderShape2D> Shapes() const = 0;
+    /// Writes the shapes in the collider's frame into `out`, which is emptied first.
+    virtual void WriteShapes(ColliderShapeList2D& out) const = 0;
+    /// The shapes in the collider's frame, as a list of their own (tools and tests; the world
+    /// fills a list it keeps).
+    std::vector<ColliderShape2D> Shapes() const;
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
@@ -251,7 +274,7 @@ class BoxCollider2D : public Collider2D {
     /// Width and height, units.
     Vec2 size() const { return size_; }
     void SetSize(Vec2 size);
-    std::vector<ColliderShape2D> Shapes() const override;
+    void WriteShapes(ColliderShapeList2D& out) const override;
     void Fields(FieldVisitor& v) override;
 
   private:
@@ -263,7 +286,7 @@ class CircleCollider2D : public Collider2D {
     /// Radius, units.
     float radius() const { return radius_; }
     void SetRadius(float r);
-    std::vector<ColliderShape2D> Shapes() const override;
+    void WriteShapes(ColliderShapeList2D& out) const override;
     void Fields(FieldVisitor& v) override;
 
   private:
@@ -279,7 +302,7 @@ class CapsuleCollider2D : public Collider2D {
     void SetSize(Vec2 size);
     CapsuleDirection2D direction() const { return direction_; }
     void SetDirection(CapsuleDirection2D d);
-    std::vector<ColliderShape2D> Shapes() const override;
+    void WriteShapes(ColliderShapeList2D& out) const override;
     void Fields(FieldVisitor& v) override;
 
   private:
@@ -293,7 +316,7 @@ class PolygonCollider2D : public Collider2D {
     /// collider on the same object, else a unit box.
     const std::vector<Vec2>& points() const { return points_; }
     void SetPoints(std::vector<Vec2> points);
-    std::vector<ColliderShape2D> Shapes() const override;
+    void WriteShapes(ColliderShapeList2D& out) const override;
     void Fields(FieldVisitor& v) override;
     void Awake() override;
 
@@ -306,7 +329,7 @@ class EdgeCollider2D : public Collider2D {
     /// A line through these points, in the object's frame.
     const std::vector<Vec2>& points() const { return points_; }
     void SetPoints(std::vector<Vec2> points);
-    std::vector<ColliderShape2D> Shapes() const override;
+    void WriteShapes(ColliderShapeList2D& out) const override;
     void Fields(FieldVisitor& v) override;
 
   private:

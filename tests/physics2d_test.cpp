@@ -120,6 +120,15 @@ TEST_F(Physics2DTest, ContactRulesTable) {
              {"type":"BoxCollider2D","size":[0.4,0.2]},{"type":"ContactRecorder"}]}]})",
          1.5,
          {"Foot hit Ground/ground", "Boy hit Ground/ground", "Ground hit Foot/playercheck"}},
+        {"ball lands in the notch of a concave cup",
+         R"({"name":"Ball","tag":"ball","position":[0,3,0],"components":[
+             {"type":"Rigidbody2D"},{"type":"CircleCollider2D","radius":0.25},
+             {"type":"ContactRecorder"}]},
+            {"name":"Cup","position":[0,0,0],"components":[{"type":"PolygonCollider2D",
+             "points":[[-1,0],[1,0],[1,1],[0.6,1],[0.6,0.3],[-0.6,0.3],[-0.6,1],[-1,1]]},
+             {"type":"ContactRecorder"}]})",
+         1.5,
+         {"Ball hit Cup/Untagged", "Cup hit Ball/ball"}},
         {"two static colliders never report",
          R"({"name":"Zone","position":[0,-1,0],"components":[
              {"type":"BoxCollider2D","size":[2,2],"isTrigger":true},{"type":"ContactRecorder"}]})",
@@ -385,7 +394,14 @@ TEST_F(Physics2DTest, SharedMaterialLoadsByName) {
     ASSERT_NE(m, nullptr);
     EXPECT_FLOAT_EQ(m->bounciness, 1);
     EXPECT_EQ(Physics2D(e)->Material("Missing"), nullptr);
-    EXPECT_TRUE(e.log().Contains("physics/Missing.json"));
+    EXPECT_EQ(Physics2D(e)->Material("Missing"), nullptr);
+    const auto& lines = e.log().Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const LogLine& l) {
+                                return l.text.find("physics/Missing.json") != std::string::npos;
+                            }),
+              1)
+        << "a missing material is reported once";
     float peak = -1;
     e.RunFor(1.0);  // falls and hits the floor at about 0.7 s
     for (int i = 0; i < 60; ++i) {

@@ -1,37 +1,24 @@
-// A running level's steady frames make no heap allocation in the game and the engine around
-// the physics worlds. This program counts every operator new of its own, so the main test
-// program is not slowed by a counting allocator.
+// A running level's steady frames make no heap allocation: the game, the engine and the
+// physics worlds' step with the contact callbacks it delivers. This program counts every
+// operator new of its own, so the main test program is not slowed by a counting allocator.
 //
 // A steady frame is one that leaves the scene's shape as it found it: a frame in which an object
 // is created, destroyed, shown or hidden (a death leaving a grave, a fighter joining) may
 // allocate for it and is not held to the count. Sounds, animation events, routines and delayed
-// calls are, as they come in steady frames all the time.
-//
-// The physics worlds' step (the 2D and 3D worlds and the contact callbacks they deliver) is left
-// out of the count: a marker component whose FixedUpdate runs last turns counting off before
-// the worlds step, and a marker system that steps after them turns it on again. The bench's
-// BM_AllocationsPerFrame counts whole frames, the worlds included.
+// calls are, as they come in steady frames all the time. So is a frame just after one that made
+// an object: the step that gives the object its fixtures, maybe a frame later, builds them in
+// room made when it joined.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
 
 #include "bench/counting_new.h"
 #include "bench/level_fixture.h"
+#include "platform/platform_components.h"
 
 namespace pelmora {
 namespace {
-
-bool g_inFrames = false;  // counting is wanted (the frames under test are running)
-
-// Made after the scene, so its FixedUpdate is the last one before the worlds step.
-class WorldStepStarts : public Component {
-  public:
-    void FixedUpdate() override { bench::g_countAllocations = false; }
-};
-
-// Added after every system of the engine, so it steps after the worlds.
-class WorldStepEnds : public EngineSystem {
-  public:
-    void OnFixedStep(float) override { bench::g_countAllocations = g_inFrames; }
-};
 
 struct SteadyCase {
     ModChose mode;
@@ -41,14 +28,11 @@ struct SteadyCase {
 
 class SteadyFrameTest : public ::testing::TestWithParam<SteadyCase> {};
 
-TEST_P(SteadyFrameTest, AllocatesNothingOutsideThePhysicsStep) {
+TEST_P(SteadyFrameTest, AllocatesNothing) {
     const SteadyCase& c = GetParam();
     bench::Level l(c.mode, c.level);
     ASSERT_TRUE(l.engine) << LevelSceneName(c.mode, c.level);
     Engine& engine = *l.engine;
-    engine.registry().Add<WorldStepStarts>("WorldStepStarts");
-    engine.CreateObject("world step marker")->AddComponent<WorldStepStarts>();
-    engine.AddSystem(std::make_unique<WorldStepEnds>());
     ASSERT_TRUE(l.Play()) << "the choice did not open";
     // Pools and scratch lists grow to their working size first.
     for (int f = 0; f < 120; ++f) engine.Frame(bench::kFrame);
@@ -59,9 +43,9 @@ TEST_P(SteadyFrameTest, AllocatesNothingOutsideThePhysicsStep) {
     for (int f = 0; f < kFrames; ++f) {
         const uint64_t shape = detail::sceneShape.load();
         bench::g_allocations = 0;
-        g_inFrames = bench::g_countAllocations = true;
+        bench::g_countAllocations = true;
         engine.Frame(bench::kFrame);
-        g_inFrames = bench::g_countAllocations = false;
+        bench::g_countAllocations = false;
         if (detail::sceneShape.load() != shape) continue;
         ++steady;
         total += bench::g_allocations;
@@ -72,6 +56,68 @@ TEST_P(SteadyFrameTest, AllocatesNothingOutsideThePhysicsStep) {
     EXPECT_GE(steady, kFrames / 2) << c.what;
     EXPECT_EQ(total, 0) << c.what << ": " << steadyThatAllocated << " of " << steady
                         << " steady frames allocated";
+}
+
+// Colliders and bodies that a running level changes: each change rebuilds the shapes (a capsule
+// in three pieces, a concave outline split into triangles) or the mass, in lists the world keeps.
+TEST(SteadyPhysicsChangeTest, RebuildingShapesAndMassAllocatesNothing) {
+    bench::g_countAllocations = false;
+    const char* root = std::getenv("PELMORA_SOURCE_DIR");
+    Engine engine(EngineConfig{std::string(root ? root : ".") + "/content"});
+    engine.log().SetEcho(false);
+    RegisterPhysics2DComponents(engine.registry());
+    InstallPhysics2D(engine);
+    std::string error;
+    const auto scene = nlohmann::json::parse(R"({"name":"T","objects":[
+        {"name":"Ground","position":[0,-1,0],"components":[{"type":"BoxCollider2D","size":[20,1]}]},
+        {"name":"Crate","position":[0,1,0],"components":[
+          {"type":"Rigidbody2D"},{"type":"CapsuleCollider2D","size":[0.5,1]},
+          {"type":"CircleCollider2D","radius":2,"isTrigger":true}],
+         "children":[{"name":"Cup","position":[0,1,0],"components":[{"type":"PolygonCollider2D",
+          "points":[[-1,0],[1,0],[1,1],[0.6,1],[0.6,0.3],[-0.6,0.3],[-0.6,1],[-1,1]]}]}]}]})");
+    ASSERT_TRUE(engine.LoadSceneFromJson(scene, "test", &error)) << error;
+    GameObject* crate = engine.FindIncludingInactive("Crate");
+    ASSERT_TRUE(crate);
+    auto* body = crate->GetComponent<Rigidbody2D>();
+    auto* capsule = crate->GetComponent<CapsuleCollider2D>();
+    auto* zone = crate->GetComponent<CircleCollider2D>();
+    Transform& cup = engine.FindIncludingInactive("Crate/Cup")->transform();
+
+    struct Change {
+        const char* what;
+        std::function<void(bool)> apply;  // `odd` alternates between two settings
+    };
+    const Change changes[] = {
+        {"a capsule resized",
+         [&](bool odd) {
+             capsule->SetSize({0.5f, odd ? 1.5f : 1.0f});
+         }},
+        {"a trigger switched off and on", [&](bool odd) { zone->SetEnabled(!odd); }},
+        {"a concave outline rescaled",
+         [&](bool odd) {
+             cup.SetLocalScale({odd ? 1.5f : 1.0f, 1, 1});
+         }},
+        {"a body made kinematic and dynamic",
+         [&](bool odd) {
+             body->SetBodyType(odd ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+         }},
+        {"a body's mass changed", [&](bool odd) { body->SetMass(odd ? 3.0f : 1.0f); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        for (int f = 0; f < 4; ++f) {  // the lists grow to their working size
+            change.apply(f % 2 == 1);
+            engine.Frame(bench::kFrame);
+        }
+        bench::g_allocations = 0;
+        bench::g_countAllocations = true;
+        for (int f = 0; f < 20; ++f) {
+            change.apply(f % 2 == 1);
+            engine.Frame(bench::kFrame);
+        }
+        bench::g_countAllocations = false;
+        EXPECT_EQ(bench::g_allocations, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
