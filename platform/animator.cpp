@@ -9,6 +9,7 @@
 
 #include "platform/json_numbers.h"
 #include "platform/platform_components.h"
+#include "platform/render.h"
 #include "platform/scratch.h"
 
 namespace pelmora {
@@ -452,12 +453,6 @@ void Neighbours(const std::vector<Key>& keys, float blend, F&& use) {
         }
 }
 
-float BlendOf(const std::vector<AnimatorParameter>& params) {
-    for (const auto& p : params)
-        if (p.name == "Blend" && p.type == AnimatorParameterType::Float) return p.f;
-    return 0;
-}
-
 }  // namespace
 
 void Animator::Awake() {
@@ -485,6 +480,10 @@ bool Animator::EnsureController() {
         return false;
     }
     params_ = ctrl_->parameters;
+    blendIndex_ = -1;
+    for (size_t i = 0; i < params_.size() && blendIndex_ < 0; ++i)
+        if (params_[i].name == "Blend" && params_[i].type == AnimatorParameterType::Float)
+            blendIndex_ = int(i);
     Enter(ctrl_->defaultState);
     return true;
 }
@@ -633,7 +632,7 @@ void Animator::Advance(float dt) {
     Transform& t = transform();
     if (!s.motion.empty() && step != 0) {
         float v = 0;
-        Neighbours(s.motion, BlendOf(params_), [&](const SpeedKey& a, const SpeedKey& b, float w) {
+        Neighbours(s.motion, Blend(), [&](const SpeedKey& a, const SpeedKey& b, float w) {
             v = Lerp(a.speed, b.speed, w);
         });
         Vec3 f = t.rotation().Rotate({0, 0, 1});
@@ -707,7 +706,7 @@ void Animator::ApplyPose() {
     if (s.poses.empty()) return;
     double cycle = stateTime_ / s.length;
     float phase = s.loop ? float(cycle - std::floor(cycle)) : float(std::min(cycle, 1.0));
-    float blend = BlendOf(params_);
+    float blend = Blend();
     Neighbours(s.poses, blend, [&](const PoseKey& a, const PoseKey& b, float w) {
         for (int i = 0; i < kBoneCount; ++i) {
             Transform* bone = bones_[i].get();
@@ -717,8 +716,7 @@ void Animator::ApplyPose() {
             float wave = std::sin(2.0f * kPi * (phase + Lerp(pa.phase, pb.phase, w)));
             Vec3 rot = Lerp(pa.rotation, pb.rotation, w) + Lerp(pa.swing, pb.swing, w) * wave;
             Vec3 pos = Lerp(pa.offset, pb.offset, w) + Lerp(pa.move, pb.move, w) * wave;
-            bone->SetLocalPosition(rest_[i] + pos);
-            bone->SetLocalRotation(restRotation_[i] * Quat::Euler(rot));
+            bone->SetLocalPositionAndRotation(rest_[i] + pos, restRotation_[i] * Quat::Euler(rot));
         }
     });
 }
@@ -730,6 +728,15 @@ Transform* Animator::GetBoneTransform(Bone bone) const {
 Vec3 Animator::BonePosition(Bone bone) const {
     Transform* t = GetBoneTransform(bone);
     return t ? t->position() : transform().position();
+}
+
+bool Animator::HasBodyMesh() const {
+    const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
+    if (shape != bodyMeshShape_) {
+        hasBodyMesh_ = gameObject().GetComponentInChildren<MeshRenderer>() != nullptr;
+        bodyMeshShape_ = shape;
+    }
+    return hasBodyMesh_;
 }
 
 void Animator::SetIKPosition(IKGoal goal, Vec3 worldPosition) {

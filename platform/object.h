@@ -73,6 +73,8 @@ class Transform {
     /// Local Euler angles in degrees.
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+    /// Both at once: the subtree is marked for a new world pose once instead of twice.
+    void SetLocalPositionAndRotation(Vec3 p, Quat q);
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
 

@@ -69,7 +69,7 @@ bool FigureOf(const Animator& animator, FigureShape* out) {
     if (!go.activeInHierarchy() || !animator.GetBoneTransform(Bone::Hips)) return false;
     // A skeleton with no body mesh is no character (the camera rig animates bone-named
     // transforms of its own).
-    if (!go.GetComponentInChildren<MeshRenderer>()) return false;
+    if (!animator.HasBodyMesh()) return false;
     Box2 bones;
     for (int b = 0; b < kBoneCount; ++b) bones.Add(animator.BonePosition(Bone(b)).xy());
     Vec2 hips = animator.BonePosition(Bone::Hips).xy();
