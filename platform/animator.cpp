@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -440,6 +441,15 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& do
 
 namespace {
 
+bool IsZero(Vec3 v) {
+    return v.x == 0 && v.y == 0 && v.z == 0;
+}
+
+bool HasNegativeZero(Vec3 v) {
+    auto negativeZero = [](float f) { return f == 0 && std::signbit(f); };
+    return negativeZero(v.x) || negativeZero(v.y) || negativeZero(v.z);
+}
+
 template <class Key, class F>
 void Neighbours(const std::vector<Key>& keys, float blend, F&& use) {
     // Calls use(a, b, t): the two keys around `blend` and the weight of b; clamped at the ends.
@@ -697,6 +707,7 @@ void Animator::BuildSkeleton() {
         bones_[i] = Ref<Transform>(t);
         rest_[i] = t->localPosition();
         restRotation_[i] = t->localRotation();
+        turns_[size_t(i)].known = false;
     }
 }
 
@@ -713,10 +724,25 @@ void Animator::ApplyPose() {
             if (!bone) continue;
             const BonePose& pa = a.bones[i];
             const BonePose& pb = b.bones[i];
-            float wave = std::sin(2.0f * kPi * (phase + Lerp(pa.phase, pb.phase, w)));
-            Vec3 rot = Lerp(pa.rotation, pb.rotation, w) + Lerp(pa.swing, pb.swing, w) * wave;
-            Vec3 pos = Lerp(pa.offset, pb.offset, w) + Lerp(pa.move, pb.move, w) * wave;
-            bone->SetLocalPositionAndRotation(rest_[i] + pos, restRotation_[i] * Quat::Euler(rot));
+            Vec3 rot = Lerp(pa.rotation, pb.rotation, w);
+            Vec3 pos = Lerp(pa.offset, pb.offset, w);
+            const Vec3 swing = Lerp(pa.swing, pb.swing, w);
+            const Vec3 move = Lerp(pa.move, pb.move, w);
+            // A bone that neither swings nor moves gets only a signed zero from the wave, which
+            // changes nothing but a negative zero: the sine is needed only then.
+            if (!(IsZero(swing) && IsZero(move)) || HasNegativeZero(rot) || HasNegativeZero(pos)) {
+                float wave = std::sin(2.0f * kPi * (phase + Lerp(pa.phase, pb.phase, w)));
+                rot = rot + swing * wave;
+                pos = pos + move * wave;
+            }
+            // Held poses repeat their angles frame after frame: the turn is made once for them.
+            KeptTurn& turn = turns_[size_t(i)];
+            if (!turn.known || std::memcmp(&turn.euler, &rot, sizeof rot) != 0) {
+                turn.euler = rot;
+                turn.rotation = restRotation_[i] * Quat::Euler(rot);
+                turn.known = true;
+            }
+            bone->SetLocalPositionAndRotation(rest_[i] + pos, turn.rotation);
         }
     });
 }

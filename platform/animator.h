@@ -288,6 +288,13 @@ class Animator : public Component {
     std::array<Ref<Transform>, kBoneCount> bones_{};
     std::array<Vec3, kBoneCount> rest_{};
     std::array<Quat, kBoneCount> restRotation_{};
+    // Each bone's last pose angles and the local rotation made from them.
+    struct KeptTurn {
+        Vec3 euler;
+        Quat rotation;
+        bool known = false;
+    };
+    std::array<KeptTurn, kBoneCount> turns_{};
     unsigned epoch_ = 0;  ///< bumped on every state entry
     struct Goal {
         Vec3 position;

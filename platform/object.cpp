@@ -106,6 +106,10 @@ void TransformChanges::Clear() {
     changed_.clear();
 }
 
+unsigned long long Transform::changeCount() {
+    return gTransformEpoch;
+}
+
 unsigned long long Transform::version() const {
     unsigned long long v = ownVersion_;
     for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->ownVersion_);

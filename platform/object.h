@@ -117,6 +117,8 @@ class Transform {
 
     /// Bumped on every change of this transform or any ancestor (physics sync reads it).
     unsigned long long version() const;
+    /// Moves on with every change of any transform: while it stands, every world pose does.
+    static unsigned long long changeCount();
 
   private:
     friend class GameObject;

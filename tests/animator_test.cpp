@@ -9,6 +9,7 @@
 
 #include "platform/platform_components.h"
 #include "platform/render.h"
+#include "platform/view_bounds.h"
 
 namespace pelmora {
 namespace {
@@ -136,8 +137,18 @@ TEST_F(AnimatorTest, BodyMeshIsSeenAsItComesHidesAndGoes) {
     EXPECT_FALSE(animator->HasBodyMesh());
     body->SetActive(true);
     EXPECT_TRUE(animator->HasBodyMesh());
+
+    // The figure is kept while nothing moves; a bone moved by anyone moves it at once.
+    FigureShape before, after;
+    ASSERT_TRUE(FigureOf(*animator, &before));
+    Transform* head = animator->GetBoneTransform(Bone::Head);
+    head->SetPosition(head->position() + Vec3{0.5f, 0, 0});
+    ASSERT_TRUE(FigureOf(*animator, &after));
+    EXPECT_GT(after.headCentre.x, before.headCentre.x + 0.4f);
+
     engine.Destroy(mesh);
     EXPECT_FALSE(animator->HasBodyMesh());
+    EXPECT_FALSE(FigureOf(*animator, &after));
 }
 
 TEST_F(AnimatorTest, DisabledAnimatorFreezesMotionPoseAndEvents) {
