@@ -374,6 +374,34 @@ struct ViewCheck::FloorCache {
     std::vector<FloorCollider> floors;    // this frame's, the first `count` of them
     size_t count = 0;
 
+    // A figure's animator and the 3D bones under it, kept while the scene's shape stands.
+    struct Parts {
+        const GameObject* root;
+        Animator* animator;
+        bool bonesKnown = false;
+        std::vector<Rigidbody*> bones;
+    };
+    uint64_t partsShape = UINT64_MAX;
+    std::vector<Parts> parts;
+
+    Parts& PartsOf(const GameObject& root) {
+        const uint64_t now = detail::sceneShape.load(std::memory_order_relaxed);
+        if (now != partsShape) {
+            parts.clear();
+            partsShape = now;
+        }
+        for (Parts& p : parts)
+            if (p.root == &root) return p;
+        return parts.emplace_back(Parts{&root, root.GetComponentInChildren<Animator>(), false, {}});
+    }
+    const std::vector<Rigidbody*>& BonesOf(Parts& p) {
+        if (!p.bonesKnown) {
+            p.animator->gameObject().AppendComponentsInChildren(p.bones);
+            p.bonesKnown = true;
+        }
+        return p.bones;
+    }
+
     void Measure(Engine& engine) {
         const uint64_t now = detail::sceneShape.load(std::memory_order_relaxed);
         if (now != shape) {
@@ -425,12 +453,14 @@ void ViewCheck::Floors(int frame) {
         if (reported_.count(f.root->name() + "\n" + kRule)) continue;
         float feet = 0, x = 0, hips = 0, tolerance = 0;
         if (f.ragdoll.empty()) {
-            auto* an = f.root->GetComponentInChildren<Animator>();
+            if (!floorCache_) floorCache_ = std::make_unique<FloorCache>();
+            FloorCache::Parts& parts = floorCache_->PartsOf(*f.root);
+            Animator* an = parts.animator;
             if (!an) continue;
             // A 3D ragdoll (the animator let go of its bones) still falling may pass through
             // the stage as it dies; once at rest it counts like a standing figure.
             if (!an->isActiveAndEnabled()) {
-                auto bones = an->gameObject().GetComponentsInChildren<Rigidbody>();
+                const std::vector<Rigidbody*>& bones = floorCache_->BonesOf(parts);
                 if (std::any_of(bones.begin(), bones.end(), [](Rigidbody* b) {
                         return b->velocity().Length() >= kRestingSpeed;
                     }))

@@ -85,7 +85,7 @@ class ViewCheck {
     std::vector<std::string> failures_;
     std::set<std::string> reported_;  // (object, rule) pairs already failed
     struct FloorCache;
-    std::unique_ptr<FloorCache> floorCache_;  // the floors under the figures, made on first use
+    std::unique_ptr<FloorCache> floorCache_;  // floors and figures kept for it, made on first use
 };
 
 }  // namespace pelmora
