@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
 #include "platform/json_numbers.h"
 #include "platform/platform_components.h"
+#include "platform/render.h"
 #include "platform/scratch.h"
 
 namespace pelmora {
@@ -439,6 +441,15 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const json& do
 
 namespace {
 
+bool IsZero(Vec3 v) {
+    return v.x == 0 && v.y == 0 && v.z == 0;
+}
+
+bool HasNegativeZero(Vec3 v) {
+    auto negativeZero = [](float f) { return f == 0 && std::signbit(f); };
+    return negativeZero(v.x) || negativeZero(v.y) || negativeZero(v.z);
+}
+
 template <class Key, class F>
 void Neighbours(const std::vector<Key>& keys, float blend, F&& use) {
     // Calls use(a, b, t): the two keys around `blend` and the weight of b; clamped at the ends.
@@ -450,12 +461,6 @@ void Neighbours(const std::vector<Key>& keys, float blend, F&& use) {
             const Key& b = keys[i];
             return use(a, b, (blend - a.blend) / (b.blend - a.blend));
         }
-}
-
-float BlendOf(const std::vector<AnimatorParameter>& params) {
-    for (const auto& p : params)
-        if (p.name == "Blend" && p.type == AnimatorParameterType::Float) return p.f;
-    return 0;
 }
 
 }  // namespace
@@ -485,6 +490,10 @@ bool Animator::EnsureController() {
         return false;
     }
     params_ = ctrl_->parameters;
+    blendIndex_ = -1;
+    for (size_t i = 0; i < params_.size() && blendIndex_ < 0; ++i)
+        if (params_[i].name == "Blend" && params_[i].type == AnimatorParameterType::Float)
+            blendIndex_ = int(i);
     Enter(ctrl_->defaultState);
     return true;
 }
@@ -633,7 +642,7 @@ void Animator::Advance(float dt) {
     Transform& t = transform();
     if (!s.motion.empty() && step != 0) {
         float v = 0;
-        Neighbours(s.motion, BlendOf(params_), [&](const SpeedKey& a, const SpeedKey& b, float w) {
+        Neighbours(s.motion, Blend(), [&](const SpeedKey& a, const SpeedKey& b, float w) {
             v = Lerp(a.speed, b.speed, w);
         });
         Vec3 f = t.rotation().Rotate({0, 0, 1});
@@ -698,6 +707,7 @@ void Animator::BuildSkeleton() {
         bones_[i] = Ref<Transform>(t);
         rest_[i] = t->localPosition();
         restRotation_[i] = t->localRotation();
+        turns_[size_t(i)].known = false;
     }
 }
 
@@ -707,18 +717,32 @@ void Animator::ApplyPose() {
     if (s.poses.empty()) return;
     double cycle = stateTime_ / s.length;
     float phase = s.loop ? float(cycle - std::floor(cycle)) : float(std::min(cycle, 1.0));
-    float blend = BlendOf(params_);
+    float blend = Blend();
     Neighbours(s.poses, blend, [&](const PoseKey& a, const PoseKey& b, float w) {
         for (int i = 0; i < kBoneCount; ++i) {
             Transform* bone = bones_[i].get();
             if (!bone) continue;
             const BonePose& pa = a.bones[i];
             const BonePose& pb = b.bones[i];
-            float wave = std::sin(2.0f * kPi * (phase + Lerp(pa.phase, pb.phase, w)));
-            Vec3 rot = Lerp(pa.rotation, pb.rotation, w) + Lerp(pa.swing, pb.swing, w) * wave;
-            Vec3 pos = Lerp(pa.offset, pb.offset, w) + Lerp(pa.move, pb.move, w) * wave;
-            bone->SetLocalPosition(rest_[i] + pos);
-            bone->SetLocalRotation(restRotation_[i] * Quat::Euler(rot));
+            Vec3 rot = Lerp(pa.rotation, pb.rotation, w);
+            Vec3 pos = Lerp(pa.offset, pb.offset, w);
+            const Vec3 swing = Lerp(pa.swing, pb.swing, w);
+            const Vec3 move = Lerp(pa.move, pb.move, w);
+            // A bone that neither swings nor moves gets only a signed zero from the wave, which
+            // changes nothing but a negative zero: the sine is needed only then.
+            if (!(IsZero(swing) && IsZero(move)) || HasNegativeZero(rot) || HasNegativeZero(pos)) {
+                float wave = std::sin(2.0f * kPi * (phase + Lerp(pa.phase, pb.phase, w)));
+                rot = rot + swing * wave;
+                pos = pos + move * wave;
+            }
+            // Held poses repeat their angles frame after frame: the turn is made once for them.
+            KeptTurn& turn = turns_[size_t(i)];
+            if (!turn.known || std::memcmp(&turn.euler, &rot, sizeof rot) != 0) {
+                turn.euler = rot;
+                turn.rotation = restRotation_[i] * Quat::Euler(rot);
+                turn.known = true;
+            }
+            bone->SetLocalPositionAndRotation(rest_[i] + pos, turn.rotation);
         }
     });
 }
@@ -730,6 +754,15 @@ Transform* Animator::GetBoneTransform(Bone bone) const {
 Vec3 Animator::BonePosition(Bone bone) const {
     Transform* t = GetBoneTransform(bone);
     return t ? t->position() : transform().position();
+}
+
+bool Animator::HasBodyMesh() const {
+    const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
+    if (shape != bodyMeshShape_) {
+        hasBodyMesh_ = gameObject().GetComponentInChildren<MeshRenderer>() != nullptr;
+        bodyMeshShape_ = shape;
+    }
+    return hasBodyMesh_;
 }
 
 void Animator::SetIKPosition(IKGoal goal, Vec3 worldPosition) {

@@ -244,6 +244,10 @@ class Animator : public Component {
     Transform* GetBoneTransform(Bone bone) const;
     /// World position of the bone; the animator object's position when it has none.
     Vec3 BonePosition(Bone bone) const;
+    /// Whether a MeshRenderer on an active object sits on the animator's object or below it
+    /// (a drawn body, not a rig of bone-named transforms). Kept until the scene's shape
+    /// changes, so asking every frame walks no tree.
+    bool HasBodyMesh() const;
     /// A hand goal for this IK pass, in world units (call from OnAnimatorIK).
     void SetIKPosition(IKGoal goal, Vec3 worldPosition);
     /// How far the hand goes to its goal, 0..1 (call from OnAnimatorIK; reset every frame).
@@ -269,11 +273,14 @@ class Animator : public Component {
     };
     void ApplyPose();
     void BuildSkeleton();
+    /// The float "Blend" that picks between a state's poses, 0 without one.
+    float Blend() const { return blendIndex_ >= 0 ? params_[size_t(blendIndex_)].f : 0.0f; }
 
     std::shared_ptr<const AnimatorController> ctrl_;
     std::string loadedName_;
     bool loadFailed_ = false;
     std::vector<AnimatorParameter> params_;
+    int blendIndex_ = -1;  ///< the float "Blend" in params_, -1 when there is none
     mutable std::vector<std::string> unknown_;
     int state_ = -1;
     double stateTime_ = 0;  ///< seconds since the state was entered
@@ -281,6 +288,13 @@ class Animator : public Component {
     std::array<Ref<Transform>, kBoneCount> bones_{};
     std::array<Vec3, kBoneCount> rest_{};
     std::array<Quat, kBoneCount> restRotation_{};
+    // Each bone's last pose angles and the local rotation made from them.
+    struct KeptTurn {
+        Vec3 euler;
+        Quat rotation;
+        bool known = false;
+    };
+    std::array<KeptTurn, kBoneCount> turns_{};
     unsigned epoch_ = 0;  ///< bumped on every state entry
     struct Goal {
         Vec3 position;
@@ -288,6 +302,8 @@ class Animator : public Component {
     };
     std::array<Goal, 2> goals_{};
     bool registered_ = false;
+    mutable bool hasBodyMesh_ = false;
+    mutable uint64_t bodyMeshShape_ = UINT64_MAX;  // the scene shape hasBodyMesh_ was taken at
 };
 
 /// Advances every enabled Animator after Update and the routines, then runs their IK pass.

@@ -104,20 +104,29 @@ void AudioSystem::OnLateFrame(float) {
     float dt = engine_.time().unscaledDeltaTime;
     // A source that ends may run a handler that adds or removes sources: walk a copy.
     // Only a playing source moves on (and looks up its clip's length).
+    // Until a handler changes the list every source on the copy is still on it, so the search
+    // is needed only after a change.
     auto list = sourcesWalked_.Borrow();
     list->assign(sources_.begin(), sources_.end());
-    for (AudioSource* s : *list)
-        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end() && s->isPlaying())
-            s->Advance(dt, ClipLength(s->clip));
+    const uint64_t edits = sourceEdits_;
+    for (AudioSource* s : *list) {
+        if (sourceEdits_ != edits &&
+            std::find(sources_.begin(), sources_.end(), s) == sources_.end())
+            continue;
+        if (s->isPlaying()) s->Advance(dt, ClipLength(s->clip));
+    }
 }
 
 void AudioSystem::Register(AudioSource& source) {
-    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
+    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) {
         sources_.push_back(&source);
+        ++sourceEdits_;
+    }
 }
 
 void AudioSystem::Unregister(AudioSource& source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end());
+    ++sourceEdits_;
 }
 
 void AudioSystem::Record(AudioEvent::Kind kind, const AudioSource& source,

@@ -149,6 +149,7 @@ class AudioSystem : public EngineSystem {
     AudioHistory history_{kHistoryLimit};
     std::vector<AudioSource*> sources_;
     ScratchList<AudioSource*> sourcesWalked_;
+    uint64_t sourceEdits_ = 0;  // bumped whenever sources_ gains or loses a source
     AudioBackend* backend_ = nullptr;
 };
 

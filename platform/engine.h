@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -177,11 +178,12 @@ class Engine {
     GameObject* FindIncludingInactive(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    /// The first component of type T in scene order, from the list ObjectsOfType keeps until
+    /// the scene's shape changes: asking every frame walks no tree.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (GameObject* root : roots_)
-            if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        FoundView<T> found = ObjectsOfType<T>(includeInactive);
+        return found.empty() ? nullptr : *found.begin();
     }
     /// Every component of type T in scene order. The answer is kept until the scene's shape
     /// changes (see detail::sceneShape), so asking every frame of a still scene costs a copy.
@@ -327,13 +329,15 @@ class Engine {
     ScratchList<Component*> activatedScratch_;      // an object's components as it activates
     ScratchList<GameObject*> destroyOrderScratch_;  // a destroyed tree, top-down
     ScratchList<std::unique_ptr<GameObject>> doomedScratch_;  // objects being freed
-    mutable std::vector<FoundOfType> foundOfType_;
+    // Deques: a kept list stays where it is while another type or tag is first asked for
+    // during a walk over it.
+    mutable std::deque<FoundOfType> foundOfType_;
     struct FoundWithTag {
         std::string tag;
         uint64_t shape = UINT64_MAX;
         std::vector<GameObject*> found;
     };
-    mutable std::vector<FoundWithTag> foundWithTag_;
+    mutable std::deque<FoundWithTag> foundWithTag_;
     // The live objects tagged `tag`, kept until the scene changes shape.
     const std::vector<GameObject*>& KeptWithTag(std::string_view tag) const;
 

@@ -106,6 +106,10 @@ void TransformChanges::Clear() {
     changed_.clear();
 }
 
+unsigned long long Transform::changeCount() {
+    return gTransformEpoch;
+}
+
 unsigned long long Transform::version() const {
     unsigned long long v = ownVersion_;
     for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->ownVersion_);
@@ -133,6 +137,11 @@ void Transform::SetLocalPosition(Vec3 p) {
     MarkDirty();
 }
 void Transform::SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    MarkDirty();
+}
+void Transform::SetLocalPositionAndRotation(Vec3 p, Quat q) {
+    localPosition_ = p;
     localRotation_ = q;
     MarkDirty();
 }

@@ -73,6 +73,8 @@ class Transform {
     /// Local Euler angles in degrees.
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+    /// Both at once: the subtree is marked for a new world pose once instead of twice.
+    void SetLocalPositionAndRotation(Vec3 p, Quat q);
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
 
@@ -115,6 +117,8 @@ class Transform {
 
     /// Bumped on every change of this transform or any ancestor (physics sync reads it).
     unsigned long long version() const;
+    /// Moves on with every change of any transform: while it stands, every world pose does.
+    static unsigned long long changeCount();
 
   private:
     friend class GameObject;

@@ -58,8 +58,26 @@ MessageTable::Arg IntArg(int i) {
 
 void Canvas::Layout() {
     if (worldSpace || referenceSize.x <= 0 || referenceSize.y <= 0) return;
-    for (Transform* up = transform().parent(); up; up = up->parent())
-        if (up->gameObject().GetComponent<Canvas>()) return;  // laid out by the outer canvas
+    // Which rectangles sit under this canvas, and whether it is an inner one, changes only
+    // with the scene's shape: the tree is walked again only then.
+    const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
+    if (shape != laidOutShape_) {
+        laidOutShape_ = shape;
+        inner_ = false;
+        for (Transform* up = transform().parent(); up && !inner_; up = up->parent())
+            inner_ = up->gameObject().GetComponent<Canvas>() != nullptr;
+        rects_.clear();
+        // `top`: no UiRect between the object and the canvas root, so its anchor applies.
+        auto walk = [this](auto& self, Transform& t, bool top) -> void {
+            for (Transform* child : t.children()) {
+                UiRect* rect = child->gameObject().GetComponent<UiRect>();
+                if (rect) rects_.push_back({rect, top});
+                self(self, *child, top && !rect);
+            }
+        };
+        walk(walk, transform(), true);
+    }
+    if (inner_) return;  // laid out by the outer canvas
     Screen screen = ScreenOf(engine());
     if (screen.width <= 0 || screen.height <= 0) return;
     const float sw = float(screen.width), sh = float(screen.height);
@@ -81,28 +99,24 @@ void Canvas::Layout() {
         own->pivot = {extra.x * 0.5f / visible_.x, extra.y * 0.5f / visible_.y};
     }
 
-    // `top`: no UiRect between the object and the canvas root, so its anchor applies.
-    std::function<void(Transform&, bool)> walk = [&](Transform& t, bool top) {
-        for (Transform* child : t.children()) {
-            UiRect* rect = child->gameObject().GetComponent<UiRect>();
-            if (rect) {
-                if (top) {
-                    Vec2 want{(rect->anchor.x - 0.5f) * extra.x, (rect->anchor.y - 0.5f) * extra.y};
-                    if (want.x != rect->shifted_.x || want.y != rect->shifted_.y) {
-                        Vec3 p = child->localPosition();
-                        child->SetLocalPosition({p.x + want.x - rect->shifted_.x,
-                                                 p.y + want.y - rect->shifted_.y, p.z});
-                        rect->shifted_ = want;
-                    }
-                }
-                Vec2 grow{rect->stretch.x * extra.x, rect->stretch.y * extra.y};
-                rect->size = rect->size + grow - rect->grown_;
-                rect->grown_ = grow;
+    for (const LaidOut& entry : rects_) {
+        UiRect* rect = entry.rect;
+        if (entry.top) {
+            Vec2 want{(rect->anchor.x - 0.5f) * extra.x, (rect->anchor.y - 0.5f) * extra.y};
+            if (want.x != rect->shifted_.x || want.y != rect->shifted_.y) {
+                Transform& t = rect->transform();
+                Vec3 p = t.localPosition();
+                t.SetLocalPosition(
+                    {p.x + want.x - rect->shifted_.x, p.y + want.y - rect->shifted_.y, p.z});
+                rect->shifted_ = want;
             }
-            walk(*child, top && !rect);
         }
-    };
-    walk(root, true);
+        Vec2 grow{rect->stretch.x * extra.x, rect->stretch.y * extra.y};
+        if (grow.x != rect->grown_.x || grow.y != rect->grown_.y) {
+            rect->size = rect->size + grow - rect->grown_;
+            rect->grown_ = grow;
+        }
+    }
 }
 
 void UiRect::Rect(Vec2* min, Vec2* max) const {

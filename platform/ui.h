@@ -115,6 +115,16 @@ class Canvas : public Component {
   private:
     float scale_ = 1;
     Vec2 visible_{1080, 1920};
+    // The rectangles under this canvas in tree order, `top` when no rectangle lies between one
+    // and the root; kept with whether an outer canvas lays this one out, until the scene's
+    // shape changes.
+    struct LaidOut {
+        class UiRect* rect;
+        bool top;
+    };
+    std::vector<LaidOut> rects_;
+    bool inner_ = false;
+    uint64_t laidOutShape_ = UINT64_MAX;
 };
 
 /// The rectangle of a UI object around its Transform position.

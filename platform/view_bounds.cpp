@@ -64,12 +64,56 @@ Box2 FigureShape::face() const {
             {headCentre.x + headRadius, headCentre.y + headRadius}};
 }
 
+namespace {
+
+// What FigureOf worked out for an animator, while no transform moved and the scene's shape
+// stood: the marker layout, the bubbles' clear areas and the view check all ask for the same
+// figures within a frame.
+struct KeptFigure {
+    const Animator* animator;
+    unsigned long long changes;
+    bool drawn;
+    FigureShape shape;
+};
+struct KeptFigures {
+    uint64_t shape = UINT64_MAX;
+    std::vector<KeptFigure> kept;
+};
+thread_local KeptFigures keptFigures;
+
+bool MeasureFigure(const Animator& animator, FigureShape* out);
+
+}  // namespace
+
 bool FigureOf(const Animator& animator, FigureShape* out) {
+    const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
+    const unsigned long long changes = Transform::changeCount();
+    if (keptFigures.shape != shape) {
+        keptFigures.kept.clear();
+        keptFigures.shape = shape;
+    }
+    KeptFigure* entry = nullptr;
+    for (KeptFigure& k : keptFigures.kept)
+        if (k.animator == &animator) entry = &k;
+    if (entry && entry->changes == changes) {
+        if (entry->drawn) *out = entry->shape;
+        return entry->drawn;
+    }
+    if (!entry) entry = &keptFigures.kept.emplace_back(KeptFigure{&animator, 0, false, {}});
+    entry->changes = changes;
+    entry->drawn = MeasureFigure(animator, &entry->shape);
+    if (entry->drawn) *out = entry->shape;
+    return entry->drawn;
+}
+
+namespace {
+
+bool MeasureFigure(const Animator& animator, FigureShape* out) {
     GameObject& go = const_cast<Animator&>(animator).gameObject();
     if (!go.activeInHierarchy() || !animator.GetBoneTransform(Bone::Hips)) return false;
     // A skeleton with no body mesh is no character (the camera rig animates bone-named
     // transforms of its own).
-    if (!go.GetComponentInChildren<MeshRenderer>()) return false;
+    if (!animator.HasBodyMesh()) return false;
     Box2 bones;
     for (int b = 0; b < kBoneCount; ++b) bones.Add(animator.BonePosition(Bone(b)).xy());
     Vec2 hips = animator.BonePosition(Bone::Hips).xy();
@@ -89,6 +133,8 @@ bool FigureOf(const Animator& animator, FigureShape* out) {
     out->body.Add(out->headCentre + Vec2{out->headRadius, out->headRadius});
     return true;
 }
+
+}  // namespace
 
 GameObject* RagdollOwner(const SpriteRenderer& part) {
     Transform* up = part.transform().parent();

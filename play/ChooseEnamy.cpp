@@ -69,9 +69,15 @@ Box2 ChooseEnamy::BubbleArea(const WorldView& view) {
 }
 
 bool ChooseEnamy::Figure(FigureShape* out) const {
-    if (!taget) return false;
-    auto* animator = taget->gameObject().GetComponentInChildren<Animator>();
-    return animator && FigureOf(*animator, out);
+    const Transform* target = taget.get();
+    if (!target) return false;
+    const uint64_t shape = detail::sceneShape.load(std::memory_order_relaxed);
+    if (shape != animatorShape_ || target != animatorOf_) {
+        animator_ = target->gameObject().GetComponentInChildren<Animator>();
+        animatorOf_ = target;
+        animatorShape_ = shape;
+    }
+    return animator_ && FigureOf(*animator_, out);
 }
 
 float ChooseEnamy::BubbleReach(const WorldView& view) const {

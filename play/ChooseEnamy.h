@@ -11,6 +11,8 @@
 
 namespace pelmora {
 
+class Animator;
+
 class ChooseEnamy : public Component {
   public:
     /// Smallest side of every tap target (the body area and the bubble), dp.
@@ -70,6 +72,11 @@ class ChooseEnamy : public Component {
   private:
     /// The marker's own scale before any pulse swells it (read on its first frame).
     float restScale_ = 1;
+    // The character's animator as last found, for `animatorOf_`, kept until the scene's shape
+    // changes: the figure is asked for several times a frame.
+    mutable Animator* animator_ = nullptr;
+    mutable const Transform* animatorOf_ = nullptr;
+    mutable uint64_t animatorShape_ = UINT64_MAX;
 
     void Link();
     /// Sizes the body tap area to the character, places the bubble beside its head and shows

@@ -59,28 +59,39 @@ void LayOutBubbles(const std::vector<BubbleWish>& bubbles, const std::vector<Box
             Vec2{b.face.min.x - gap - r, b.wish.y},
             Vec2{face.x, b.face.max.y + gap + r},
         };
-        std::vector<Vec2>& spots = scratch.spots;
-        spots.assign(bases.begin(), bases.end());
-        // Steps of a quarter of the bubble at rest, out to five bubbles at their largest.
+        // The spots in the order they are tried: the bases, then steps of a quarter of the
+        // bubble at rest out to five bubbles at their largest, above and beside each base,
+        // and last lower down beside the body, where a tight frame leaves room above no more.
+        // Made one at a time as they are tried: the first clear one ends the search, mostly
+        // among the first few.
         const float step = 0.25f * (b.rest > 0 ? b.rest : r);
-        const int steps = int(std::ceil(10 * r / std::max(step, 1e-4f)));
-        for (int s = 1; s <= std::min(steps, 80); ++s)
-            for (Vec2 base : bases) {
-                float d = step * float(s);
-                float away = base.x < face.x ? -1.0f : 1.0f;
-                spots.push_back(base + Vec2{0, d});
-                spots.push_back(base + Vec2{away * d, 0});
-                spots.push_back(base + Vec2{away * d, d});
-                spots.push_back(base + Vec2{-away * d, d});
+        const int steps = std::min(int(std::ceil(10 * r / std::max(step, 1e-4f))), 80);
+        const size_t around = size_t(std::max(steps, 0)) * 16;  // 4 spots per base and step
+        const size_t spotCount = bases.size() + around + size_t(std::max(steps, 0)) * 8;
+        auto spotAt = [&](size_t i) -> Vec2 {
+            if (i < bases.size()) return bases[i];
+            i -= bases.size();
+            const bool low = i >= around;
+            if (low) i -= around;
+            const size_t perStep = low ? 8 : 16, perBase = low ? 2 : 4;
+            const float d = step * float(int(i / perStep) + 1);
+            const Vec2 base = bases[(i % perStep) / perBase];
+            const float away = base.x < face.x ? -1.0f : 1.0f;
+            switch ((i % perStep) % perBase + (low ? 4 : 0)) {
+                case 0:
+                    return base + Vec2{0, d};
+                case 1:
+                    return base + Vec2{away * d, 0};
+                case 2:
+                    return base + Vec2{away * d, d};
+                case 3:
+                    return base + Vec2{-away * d, d};
+                case 4:
+                    return base + Vec2{0, -d};
+                default:
+                    return base + Vec2{away * d, -d};
             }
-        // Last, lower down beside the body, where a tight frame leaves room above no more.
-        for (int s = 1; s <= std::min(steps, 80); ++s)
-            for (Vec2 base : bases) {
-                float d = step * float(s);
-                float away = base.x < face.x ? -1.0f : 1.0f;
-                spots.push_back(base + Vec2{0, -d});
-                spots.push_back(base + Vec2{away * d, -d});
-            }
+        };
         // Clear of everything at its largest pulse if it can be, else at its rest size.
         // The area covered, counted only until it passes `bound` (a spot covering more than
         // the best so far loses whatever the rest adds; areas only ever add up).
@@ -99,8 +110,8 @@ void LayOutBubbles(const std::vector<BubbleWish>& bubbles, const std::vector<Box
         for (float clear : {r, b.rest > 0 ? b.rest : r}) {
             bestCover = -1;
             float bestPulse = -1;
-            for (Vec2 spot : spots) {
-                Vec2 c = clamp(spot);
+            for (size_t i = 0; i < spotCount; ++i) {
+                Vec2 c = clamp(spotAt(i));
                 float cover = coverAt(c, clear, bestCover < 0 ? kNoBound : bestCover);
                 // Clear at rest only: of those spots, the one the pulse covers least.
                 float pulse = clear < r && cover <= 0 ? coverAt(c, r, kNoBound) : 0;

@@ -33,7 +33,6 @@ std::vector<Vec2> LayOutBubbles(const std::vector<BubbleWish>& bubbles,
 
 /// The lists a layout works in, kept between layouts so that one every frame allocates nothing.
 struct BubbleScratch {
-    std::vector<Vec2> spots;
     std::vector<Box2> placed;
 };
 /// LayOutBubbles into `out` (cleared first), working in `scratch`.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/platform_components.h"
+#include "platform/render.h"
+#include "platform/view_bounds.h"
 
 namespace pelmora {
 namespace {
@@ -120,6 +122,33 @@ TEST_F(AnimatorTest, WalkMovesTheAnimatorObjectAtTheBlendSpeedAlongItsFacing) {
         EXPECT_NEAR(end.z, start.z, 1e-4);
         EXPECT_EQ(engine.Find("Boy")->transform().position(), root) << "the root stays put";
     }
+}
+
+// A drawn body is told from a bare rig by a mesh under the animator; the answer is kept
+// between frames and must follow the mesh as it comes, hides and goes.
+TEST_F(AnimatorTest, BodyMeshIsSeenAsItComesHidesAndGoes) {
+    RegisterRenderComponents(engine.registry());
+    Load(90);
+    EXPECT_FALSE(animator->HasBodyMesh());
+    GameObject* body = engine.CreateObject("Body", &model->transform());
+    auto* mesh = body->AddComponent<MeshRenderer>();
+    EXPECT_TRUE(animator->HasBodyMesh());
+    body->SetActive(false);
+    EXPECT_FALSE(animator->HasBodyMesh());
+    body->SetActive(true);
+    EXPECT_TRUE(animator->HasBodyMesh());
+
+    // The figure is kept while nothing moves; a bone moved by anyone moves it at once.
+    FigureShape before, after;
+    ASSERT_TRUE(FigureOf(*animator, &before));
+    Transform* head = animator->GetBoneTransform(Bone::Head);
+    head->SetPosition(head->position() + Vec3{0.5f, 0, 0});
+    ASSERT_TRUE(FigureOf(*animator, &after));
+    EXPECT_GT(after.headCentre.x, before.headCentre.x + 0.4f);
+
+    engine.Destroy(mesh);
+    EXPECT_FALSE(animator->HasBodyMesh());
+    EXPECT_FALSE(FigureOf(*animator, &after));
 }
 
 TEST_F(AnimatorTest, DisabledAnimatorFreezesMotionPoseAndEvents) {

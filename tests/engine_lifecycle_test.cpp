@@ -346,6 +346,29 @@ TEST_F(LifecycleTest, FindByNamePathAndTag) {
     EXPECT_EQ(wheel->path(), "maps/M7/WheelMain");
 }
 
+// The first component of a type is kept between frames; every change of the scene's shape
+// (a component added, an object hidden, shown, moved ahead or destroyed) must show at once.
+TEST_F(LifecycleTest, FindObjectOfTypeFollowsTheSceneAsItChanges) {
+    GameObject* first = engine.CreateObject("First");
+    GameObject* second = engine.CreateObject("Second");
+    EXPECT_EQ(engine.FindObjectOfType<Payload>(), nullptr);
+    auto* later = second->AddComponent<Payload>();
+    EXPECT_EQ(engine.FindObjectOfType<Payload>(), later);
+    auto* earlier = engine.CreateObject("Child", &first->transform())->AddComponent<Payload>();
+    EXPECT_EQ(engine.FindObjectOfType<Payload>(), earlier) << "scene order, children included";
+    first->SetActive(false);
+    EXPECT_EQ(engine.FindObjectOfType<Payload>(), later);
+    EXPECT_EQ(engine.FindObjectOfType<Payload>(true), earlier);
+    first->SetActive(true);
+    earlier->transform().SetParent(&second->transform());
+    EXPECT_EQ(engine.FindObjectOfType<Payload>(), later) << "now behind Second's own";
+    engine.Destroy(later);
+    EXPECT_EQ(engine.FindObjectOfType<Payload>(), earlier) << "a destroyed one counts no more";
+    engine.Destroy(second);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(engine.FindObjectOfType<Payload>(), nullptr);
+}
+
 TEST_F(LifecycleTest, CopiesAreIndependentOfTheirSource) {
     GameObject* outside = engine.CreateObject("Outside");
     GameObject* src = engine.CreateObject("Crate");

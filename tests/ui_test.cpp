@@ -341,5 +341,46 @@ TEST(UiWidgets, GridLayoutPlacesActiveChildrenInRowsAndFitsThem) {
     }
 }
 
+// A canvas on a screen wider than its reference keeps anchored objects at their side and
+// stretches what stretches. The layout is kept between frames, so objects added, moved under
+// another rectangle or out again, and a new screen size, must all be laid out afresh.
+TEST(UiLayout, CanvasAnchorsFollowTheScreenAndTheTree) {
+    auto engine = MakeEngine();
+    ASSERT_TRUE(engine->GetSystem<RenderSystem>()->SetScreen(1440, 1080));
+    Load(*engine, R"({"name": "T", "objects": [
+      {"name": "Hud", "components": [{"type": "Canvas", "referenceSize": [1080, 1080]}],
+       "children": [
+        {"name": "Right", "position": [1000, 500, 0],
+         "components": [{"type": "UiRect", "anchor": [1, 0.5]}]},
+        {"name": "Bar", "position": [540, 1000, 0],
+         "components": [{"type": "UiRect", "size": [1080, 80], "stretch": [1, 0]}]}]}]})");
+    engine->Frame(1.0f / 60.0f);
+    Transform& right = engine->Find("Hud/Right")->transform();
+    auto* bar = engine->Find("Hud/Bar")->GetComponent<UiRect>();
+    // 360 units of extra width: the right-anchored object moves by half of it.
+    EXPECT_EQ(right.localPosition(), Vec3(1180, 500, 0));
+    EXPECT_EQ(bar->size, Vec2(1440, 80));
+
+    GameObject* late = engine->CreateObject("Late", &engine->Find("Hud")->transform());
+    late->transform().SetLocalPosition({100, 100, 0});
+    late->AddComponent<UiRect>()->anchor = {0, 0.5f};
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(late->transform().localPosition(), Vec3(-80, 100, 0));
+
+    // Under another rectangle an anchor no longer applies; back at the top it does again.
+    right.SetParent(&bar->transform(), false);
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(right.localPosition(), Vec3(1180, 500, 0));
+    right.SetParent(&engine->Find("Hud")->transform(), false);
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(right.localPosition(), Vec3(1180, 500, 0)) << "already shifted for this screen";
+
+    ASSERT_TRUE(engine->GetSystem<RenderSystem>()->SetScreen(1080, 1080));
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(right.localPosition(), Vec3(1000, 500, 0));
+    EXPECT_EQ(late->transform().localPosition(), Vec3(100, 100, 0));
+    EXPECT_EQ(bar->size, Vec2(1080, 80));
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -57,7 +57,7 @@ struct Drawings {
 
 std::vector<Figure> Figures(Engine& engine, const WorldView& view, Drawings pictures) {
     std::vector<Figure> out;
-    for (Animator* an : engine.FindObjectsOfType<Animator>()) {
+    for (Animator* an : engine.ObjectsOfType<Animator>()) {
         Figure f;
         if (!FigureOf(*an, &f.shape)) continue;
         Transform* parent = an->transform().parent();
@@ -70,7 +70,7 @@ std::vector<Figure> Figures(Engine& engine, const WorldView& view, Drawings pict
     }
     // Fallen characters drawn as 2D ragdolls, part by part, in the boxes the window draws.
     std::vector<Figure> fallen;
-    for (SpriteRenderer* sr : engine.FindObjectsOfType<SpriteRenderer>()) {
+    for (SpriteRenderer* sr : engine.ObjectsOfType<SpriteRenderer>()) {
         if (!sr->isActiveAndEnabled()) continue;
         GameObject* owner = RagdollOwner(*sr);
         if (!owner) continue;
@@ -362,34 +362,84 @@ struct FloorCollider {
     std::vector<FloorShape> shapes;
 };
 
-// The ground and walls a character can stand on: static or kinematic, no character's.
-std::vector<FloorCollider> FloorColliders(Engine& engine) {
-    std::vector<FloorCollider> out;
-    for (Collider2D* col : engine.FindObjectsOfType<Collider2D>()) {
-        if (!col->isActiveAndEnabled() || col->isTrigger()) continue;
-        Rigidbody2D* body = col->attachedRigidbody();
-        if (body && body->bodyType() == RigidbodyType2D::Dynamic)
-            continue;  // a thrown prop, a falling plank, a car on its wheels
-        if (IsCharacter(col->gameObject())) continue;
-        FloorCollider floor{col, body ? &body->gameObject() : &col->gameObject(), {}};
-        const Transform& tr = col->transform();
-        for (const ColliderShape2D& s : col->Shapes()) {
-            FloorShape w{s.kind, {}, 0, {}};
-            if (s.kind == ColliderShape2D::Circle) {
-                w.centre = tr.TransformPoint(Vec3(s.center)).xy();
-                w.radius = s.radius * std::fabs(tr.lossyScale().x);
-            } else {
-                w.points.reserve(s.points.size());
-                for (Vec2 p : s.points) w.points.push_back(tr.TransformPoint(Vec3(p)).xy());
-            }
-            floor.shapes.push_back(std::move(w));
-        }
-        out.push_back(std::move(floor));
-    }
-    return out;
-}
-
 }  // namespace
+
+// The ground and walls a character can stand on: static or kinematic, no character's. Which
+// colliders are a character's changes only with the scene's shape, so that is kept; whether
+// a collider is on, a trigger or on a moving body, and where its outline lies, is read every
+// frame, into storage kept from frame to frame.
+struct ViewCheck::FloorCache {
+    uint64_t shape = UINT64_MAX;
+    std::vector<Collider2D*> candidates;  // every active collider that is no character's
+    std::vector<FloorCollider> floors;    // this frame's, the first `count` of them
+    size_t count = 0;
+
+    // A figure's animator and the 3D bones under it, kept while the scene's shape stands.
+    struct Parts {
+        const GameObject* root;
+        Animator* animator;
+        bool bonesKnown = false;
+        std::vector<Rigidbody*> bones;
+    };
+    uint64_t partsShape = UINT64_MAX;
+    std::vector<Parts> parts;
+
+    Parts& PartsOf(const GameObject& root) {
+        const uint64_t now = detail::sceneShape.load(std::memory_order_relaxed);
+        if (now != partsShape) {
+            parts.clear();
+            partsShape = now;
+        }
+        for (Parts& p : parts)
+            if (p.root == &root) return p;
+        return parts.emplace_back(Parts{&root, root.GetComponentInChildren<Animator>(), false, {}});
+    }
+    const std::vector<Rigidbody*>& BonesOf(Parts& p) {
+        if (!p.bonesKnown) {
+            p.animator->gameObject().AppendComponentsInChildren(p.bones);
+            p.bonesKnown = true;
+        }
+        return p.bones;
+    }
+
+    void Measure(Engine& engine) {
+        const uint64_t now = detail::sceneShape.load(std::memory_order_relaxed);
+        if (now != shape) {
+            shape = now;
+            candidates.clear();
+            for (Collider2D* col : engine.ObjectsOfType<Collider2D>())
+                if (!IsCharacter(col->gameObject())) candidates.push_back(col);
+        }
+        count = 0;
+        for (Collider2D* col : candidates) {
+            if (!col->isActiveAndEnabled() || col->isTrigger()) continue;
+            Rigidbody2D* body = col->attachedRigidbody();
+            if (body && body->bodyType() == RigidbodyType2D::Dynamic)
+                continue;  // a thrown prop, a falling plank, a car on its wheels
+            if (count == floors.size()) floors.push_back({});
+            FloorCollider& floor = floors[count++];
+            floor.collider = col;
+            floor.rides = body ? &body->gameObject() : &col->gameObject();
+            const Transform& tr = col->transform();
+            const std::vector<ColliderShape2D> shapes = col->Shapes();
+            floor.shapes.resize(shapes.size());
+            for (size_t i = 0; i < shapes.size(); ++i) {
+                const ColliderShape2D& s = shapes[i];
+                FloorShape& w = floor.shapes[i];
+                w.kind = s.kind;
+                w.points.clear();
+                if (s.kind == ColliderShape2D::Circle) {
+                    w.centre = tr.TransformPoint(Vec3(s.center)).xy();
+                    w.radius = s.radius * std::fabs(tr.lossyScale().x);
+                } else {
+                    w.centre = {};
+                    w.radius = 0;
+                    for (Vec2 p : s.points) w.points.push_back(tr.TransformPoint(Vec3(p)).xy());
+                }
+            }
+        }
+    }
+};
 
 void ViewCheck::Floors(int frame) {
     static const std::string kRule = "[feet-on-floor]";
@@ -397,18 +447,20 @@ void ViewCheck::Floors(int frame) {
     std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
     // Built for the first figure that needs it: most frames of a level have every figure
     // either already reported or still falling.
-    std::optional<std::vector<FloorCollider>> colliders;
+    bool measured = false;
     for (const Figure& f : figures) {
         // A figure reported once is never reported again, so it need not be measured.
         if (reported_.count(f.root->name() + "\n" + kRule)) continue;
         float feet = 0, x = 0, hips = 0, tolerance = 0;
         if (f.ragdoll.empty()) {
-            auto* an = f.root->GetComponentInChildren<Animator>();
+            if (!floorCache_) floorCache_ = std::make_unique<FloorCache>();
+            FloorCache::Parts& parts = floorCache_->PartsOf(*f.root);
+            Animator* an = parts.animator;
             if (!an) continue;
             // A 3D ragdoll (the animator let go of its bones) still falling may pass through
             // the stage as it dies; once at rest it counts like a standing figure.
             if (!an->isActiveAndEnabled()) {
-                auto bones = an->gameObject().GetComponentsInChildren<Rigidbody>();
+                const std::vector<Rigidbody*>& bones = floorCache_->BonesOf(parts);
                 if (std::any_of(bones.begin(), bones.end(), [](Rigidbody* b) {
                         return b->velocity().Length() >= kRestingSpeed;
                     }))
@@ -444,11 +496,16 @@ void ViewCheck::Floors(int frame) {
             hips = f.world.max.y;
             tolerance = kRagdollTolerance;
         }
-        if (!colliders) colliders = FloorColliders(engine_);
+        if (!measured) {
+            if (!floorCache_) floorCache_ = std::make_unique<FloorCache>();
+            floorCache_->Measure(engine_);
+            measured = true;
+        }
         // The collider under the character: the highest top at the feet below the hips.
         float best = -1e9f;
         const GameObject* floor = nullptr;
-        for (const FloorCollider& c : *colliders) {
+        for (size_t k = 0; k < floorCache_->count; ++k) {
+            const FloorCollider& c = floorCache_->floors[k];
             // The vehicle or object the character rides in is no floor.
             if (Under(*f.root, c.rides) || Under(*f.root, &c.collider->gameObject())) continue;
             for (const FloorShape& s : c.shapes) {

@@ -84,6 +84,8 @@ class ViewCheck {
     std::unordered_map<std::string, std::string> drawings_;  // sprite name -> its drawing
     std::vector<std::string> failures_;
     std::set<std::string> reported_;  // (object, rule) pairs already failed
+    struct FloorCache;
+    std::unique_ptr<FloorCache> floorCache_;  // floors and figures kept for it, made on first use
 };
 
 }  // namespace pelmora
