@@ -75,6 +75,8 @@ class Transform {
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
+    /// Both at once: one change instead of two.
+    void SetLocalPositionAndRotation(Vec3 p, Quat q);
 
     /// World position.
     Vec3 position() const;
