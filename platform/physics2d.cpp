@@ -963,8 +963,16 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         candidates.swap(awake);
         awake.clear();
         for (size_t i = 0; i < candidates.size(); ++i) {
-            if (!candidates[i]->body_) continue;
-            b2Body* body = B(candidates[i]->body_);
+            Rigidbody2D* rb = candidates[i];
+            if (!rb->body_) continue;
+            // The pass below reads the body's settings and writes its object's transform;
+            // fetching them now lets those loads overlap instead of waiting one by one.
+            const char* at = reinterpret_cast<const char*>(rb);
+            for (size_t k = 64; k < sizeof(Rigidbody2D); k += 64) __builtin_prefetch(at + k);
+            const char* tf = reinterpret_cast<const char*>(&rb->gameObject().transform());
+            __builtin_prefetch(tf);
+            __builtin_prefetch(tf + 64);
+            b2Body* body = B(rb->body_);
             for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) Reach(ce->other);
             for (b2JointEdge* je = body->GetJointList(); je; je = je->next) Reach(je->other);
         }
