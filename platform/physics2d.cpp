@@ -212,7 +212,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     std::vector<Event> events;
     // Scratch lists kept between steps, so that a step allocates nothing once warmed up.
     std::vector<Event> dispatching;
-    std::vector<Rigidbody2D*> moved;
+    std::vector<Rigidbody2D*> moved;  // bodies under a parent that moved in the step
     std::vector<std::tuple<int, size_t, Rigidbody2D*>> depths;  // (depth, place in moved, body)
     std::vector<Rigidbody2D*> changedBodies;
     std::vector<Collider2D*> changedColliders;
@@ -876,7 +876,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             ListAwake(rb);
             PrepareBody(rb, body);
         }
-        for (Rigidbody2D* rb : awake) {
+        for (size_t i = 0; i < awake.size(); ++i) {
+            Rigidbody2D* rb = awake[i];
             if (!rb->body_ || rb->hasMoveTarget_) continue;  // movers are done above
             b2Body* body = B(rb->body_);
             if (!body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody)
@@ -1200,7 +1201,7 @@ Physics2DWorld::~Physics2DWorld() {
     // Components that outlive the world (never in the normal teardown) forget it.
     for (Rigidbody2D* rb : impl_->bodies) {
         impl_->changes.Unwatch(rb->gameObject().transform());
-        rb->world_ = nullptr, rb->body_ = nullptr, rb->index_ = -1;
+        rb->world_ = nullptr, rb->body_ = nullptr, rb->index_ = -1, rb->awakeListed_ = false;
     }
     for (Collider2D* c : impl_->colliders) {
         impl_->changes.Unwatch(c->gameObject().transform());
