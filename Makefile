@@ -97,7 +97,7 @@ check: build
 # The 2D layer figure: the domino pair run in turns LAYER_ROUNDS times, printed as the median
 # ratio of the engine layer over bare Box2D (budget 1.05).
 DRAW_BENCH_SCENE ?= StoryLv43
-LAYER_ROUNDS ?= 9
+LAYER_ROUNDS ?= 15
 bench: build
 	@$(BUILD)/pelmora-bench
 	@$(BUILD)/pelmora-bench --layer-ratio=$(LAYER_ROUNDS) | grep '^2D layer'

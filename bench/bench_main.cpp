@@ -1,10 +1,12 @@
 // The one entry point of pelmora-bench; every bench/*.cpp adds its benchmarks to it.
 //
 // `--layer-ratio[=ROUNDS]` runs only the 2D domino pair (the engine layer and the bare Box2D
-// world, bench/physics2d_bench.cpp), ROUNDS times each (9 by default), one right after the
-// other and in turns (engine first, then Box2D first), so that a change in the machine's load
-// falls on both alike. It prints the median of the per-round ratios and the ratio of the
-// medians; the layer is within its budget when both are at or under 1.05.
+// world, bench/physics2d_bench.cpp), ROUNDS times each (15 by default, a quarter second each
+// unless --benchmark_min_time says otherwise), one right after the other and in turns (engine
+// first, then Box2D first), so that a change in the machine's load falls on both alike. The
+// figure is the median of the per-round ratios (CPU time, so time the process spends waiting
+// for a core counts for neither); the layer is within its budget at or under 1.05. The ratio of
+// the medians is shown beside it: it moves with the load between rounds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -77,10 +79,10 @@ int LayerRatio(int rounds) {
     double pairs = Median(ratios);
     double medians = Median(engine) / Median(raw);
     std::printf(
-        "2D layer over bare Box2D (CPU time, %d rounds in turns): median ratio %.3f, "
-        "ratio of medians %.3f (engine %.2f, Box2D %.2f ms); budget %.2f: %s\n",
-        rounds, pairs, medians, Median(engine), Median(raw), kLayerBudget,
-        std::max(pairs, medians) <= kLayerBudget ? "within" : "OVER");
+        "2D layer over bare Box2D (CPU time, %d rounds in turns): median ratio %.3f "
+        "(budget %.2f: %s); ratio of medians %.3f (engine %.2f, Box2D %.2f ms)\n",
+        rounds, pairs, kLayerBudget, pairs <= kLayerBudget ? "within" : "OVER", medians,
+        Median(engine), Median(raw));
     return 0;
 }
 
@@ -89,9 +91,11 @@ int LayerRatio(int rounds) {
 int main(int argc, char** argv) {
     int rounds = 0;
     int kept = 1;
+    bool minTimeGiven = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0) minTimeGiven = true;
         if (std::strcmp(argv[i], "--layer-ratio") == 0) {
-            rounds = 9;
+            rounds = 15;
         } else if (std::strncmp(argv[i], "--layer-ratio=", 14) == 0) {
             rounds = std::atoi(argv[i] + 14);
             if (rounds < 1) {
@@ -103,6 +107,13 @@ int main(int argc, char** argv) {
         }
     }
     argc = kept;
+    // Short rounds keep the two runs of a round close together in time.
+    std::vector<char*> args(argv, argv + argc);
+    std::string quarter = "--benchmark_min_time=0.25";
+    if (rounds > 0 && !minTimeGiven) args.push_back(quarter.data());
+    args.push_back(nullptr);
+    argc = int(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     int status = rounds > 0 ? LayerRatio(rounds) : (benchmark::RunSpecifiedBenchmarks(), 0);

@@ -76,7 +76,11 @@ class Transform {
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
     /// Both at once: one change instead of two.
-    void SetLocalPositionAndRotation(Vec3 p, Quat q);
+    void SetLocalPositionAndRotation(Vec3 p, Quat q) {
+        localPosition_ = p;
+        localRotation_ = q;
+        MarkDirty();
+    }
 
     /// World position.
     Vec3 position() const;
