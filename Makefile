@@ -95,10 +95,14 @@ check: build
 # The drawn-frame figures: the story level and the domino level heaviest to draw, each played
 # through Play in the window with the software renderer at 540x960 under a virtual X server
 # (skipped where there is none).
+# The 2D layer figure: the domino pair run in turns LAYER_ROUNDS times, printed as the median
+# ratio of the engine layer over bare Box2D (budget 1.05).
 DRAW_BENCH_SCENE ?= StoryLv43
 DRAW_BENCH_SCENES ?= $(DRAW_BENCH_SCENE) Level29
+LAYER_ROUNDS ?= 15
 bench: build
 	@$(BUILD)/pelmora-bench
+	@$(BUILD)/pelmora-bench --layer-ratio=$(LAYER_ROUNDS) | grep '^2D layer'
 	@if [ ! -x $(BUILD)/pelmora ]; then echo "drawn frame: skipped (the window app is not built)"; \
 	elif ! command -v xvfb-run >/dev/null 2>&1; then echo "drawn frame: skipped (no xvfb-run)"; \
 	else for scene in $(DRAW_BENCH_SCENES); do \

@@ -140,11 +140,6 @@ void Transform::SetLocalRotation(Quat q) {
     localRotation_ = q;
     MarkDirty();
 }
-void Transform::SetLocalPositionAndRotation(Vec3 p, Quat q) {
-    localPosition_ = p;
-    localRotation_ = q;
-    MarkDirty();
-}
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
     MarkDirty();

@@ -73,10 +73,14 @@ class Transform {
     /// Local Euler angles in degrees.
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
-    /// Both at once: the subtree is marked for a new world pose once instead of twice.
-    void SetLocalPositionAndRotation(Vec3 p, Quat q);
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
+    /// Both at once: the subtree is marked for a new world pose once instead of twice.
+    void SetLocalPositionAndRotation(Vec3 p, Quat q) {
+        localPosition_ = p;
+        localRotation_ = q;
+        MarkDirty();
+    }
 
     /// World position.
     Vec3 position() const;

@@ -206,14 +206,16 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     Vec2 gravity{0, -9.81f};
 
     std::vector<Rigidbody2D*> bodies;  // registered bodies (OnEnable .. OnDestroy)
-    // The Box2D body of each registered one (nullptr: not made yet), side by side with
-    // `bodies`: the passes over awake bodies read only these, one array, in our order.
-    std::vector<b2Body*> made;
-    std::vector<Collider2D*> colliders;   // enabled colliders
-    std::vector<Collider2D*> triggers;    // enabled trigger colliders, in the order of `colliders`
-    std::vector<Rigidbody2D*> followers;  // kinematic bodies led by their transform
-    std::vector<Rigidbody2D*> movers;     // bodies with a MovePosition target
-    std::vector<Joint2D*> joints;         // enabled joints
+    // Bodies that may be awake: every body awake after the last step, and every one woken since
+    // (by a component, by the world, or by Box2D when a contact or joint of it went). The passes
+    // before and after a step visit these instead of every body; sleeping ones are not looked at.
+    std::vector<Rigidbody2D*> awake;
+    std::vector<Rigidbody2D*> candidates;  // scratch: the bodies looked at after a step
+    std::vector<Collider2D*> colliders;    // enabled colliders
+    std::vector<Collider2D*> triggers;     // enabled trigger colliders, in the order of `colliders`
+    std::vector<Rigidbody2D*> followers;   // kinematic bodies led by their transform
+    std::vector<Rigidbody2D*> movers;      // bodies with a MovePosition target
+    std::vector<Joint2D*> joints;          // enabled joints
     std::vector<AreaEffector2D*> effectors;
     std::vector<Rigidbody2D*> pendingBodies;
     std::vector<Collider2D*> pendingColliders;
@@ -228,7 +230,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     std::vector<Event> events;
     // Scratch lists kept between steps, so that a step allocates nothing once warmed up.
     std::vector<Event> dispatching;
-    std::vector<Rigidbody2D*> moved;
+    std::vector<Rigidbody2D*> moved;  // bodies under a parent that moved in the step
     std::vector<std::tuple<int, size_t, Rigidbody2D*>> depths;  // (depth, place in moved, body)
     std::vector<Rigidbody2D*> changedBodies;
     std::vector<Collider2D*> changedColliders;
@@ -371,8 +373,17 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             ev.relativeVelocity = FromB2(vb - va);
         }
     }
+    void EndContact(b2Contact* contact) override {
+        // Box2D wakes both sides of a touching contact that goes (also when it is destroyed
+        // with a fixture or a body, outside the step), after this call.
+        Woken(contact->GetFixtureA()->GetBody());
+        Woken(contact->GetFixtureB()->GetBody());
+    }
     void SayGoodbye(b2Joint* joint) override {
-        // The joint died with one of its bodies; it is made again once both exist.
+        // The joint died with one of its bodies (which wakes the other); it is made again once
+        // both exist.
+        Woken(joint->GetBodyA());
+        Woken(joint->GetBodyB());
         auto* j = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer);
         if (!j) return;
         j->joint_ = nullptr;
@@ -383,16 +394,37 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         if (c) EraseValue(c->fixtures_, static_cast<void*>(fixture));
     }
 
-    /// Takes `rb` off the body list and its Box2D column; the ones after it move up.
+    /// Takes `rb` off the body list; the ones after it move up.
     void UnregisterBody(Rigidbody2D* rb) {
         auto it = std::find(bodies.begin(), bodies.end(), rb);
         if (it != bodies.end()) {
             size_t i = size_t(it - bodies.begin());
             bodies.erase(it);
-            made.erase(made.begin() + long(i));
             for (size_t k = i; k < bodies.size(); ++k) bodies[k]->index_ = int(k);
         }
         rb->index_ = -1;
+    }
+
+    /// Puts `rb` on the list of bodies that may be awake.
+    void ListAwake(Rigidbody2D* rb) {
+        if (rb->awakeListed_) return;
+        rb->awakeListed_ = true;
+        awake.push_back(rb);
+    }
+    /// `body` is (or is about to be) woken: its component is listed.
+    void Woken(b2Body* body) {
+        auto* rb = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
+        if (rb && body->GetType() != b2_staticBody) ListAwake(rb);
+    }
+    static void Pull(Rigidbody2D* rb) {
+        if (rb->body_) rb->Pull();
+    }
+    /// The body's pose and velocities as the getters give them.
+    static void Mirror(Rigidbody2D* rb, const b2Body* body) {
+        rb->livePos_ = FromB2(body->GetPosition());
+        rb->liveAngle_ = body->GetAngle();
+        rb->liveVelocity_ = FromB2(body->GetLinearVelocity());
+        rb->liveAngularVelocity_ = body->GetAngularVelocity() * kRadToDeg;
     }
 
     // -- pending work
@@ -466,7 +498,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         rb->ownColliders_ = 0;
         world->DestroyBody(B(rb->body_));
         rb->body_ = nullptr;
-        if (rb->index_ >= 0) made[size_t(rb->index_)] = nullptr;
+        if (rb->awakeListed_) EraseValue(awake, rb);
+        rb->awakeListed_ = false;
         EraseValue(massDirty, rb);
     }
 
@@ -481,7 +514,6 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         def.type = BodyType(rb->bodyType_);
         def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
         rb->body_ = world->CreateBody(&def);
-        if (rb->index_ >= 0) made[size_t(rb->index_)] = B(rb->body_);
         rb->syncedPos_ = pos;
         rb->syncedAngle_ = angle;
         rb->syncedVersion_ = t.version();
@@ -493,6 +525,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         body->SetAngularVelocity(rb->angularVelocity_ * kDegToRad);
         rb->Apply();  // after the velocities: a frozen rotation drops the spin
         body->SetEnabled(rb->simulated_ && rb->isActiveAndEnabled());
+        rb->Pull();
     }
 
     /// The pose of `c`'s object in the frame of the body it joins, and its scale.
@@ -595,11 +628,14 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         // Box2D starts no contact with a sleeping body, so a shape that appears over a body at
         // rest (a blast area switched on, a trigger enabled) wakes what it overlaps.
         struct Waker : b2QueryCallback {
+            Impl* impl = nullptr;
             bool ReportFixture(b2Fixture* f) override {
                 if (f->GetBody()->GetType() != b2_staticBody) f->GetBody()->SetAwake(true);
+                impl->Woken(f->GetBody());
                 return true;
             }
         } waker;
+        waker.impl = this;
         for (void* p : c->fixtures_) {
             auto* f = static_cast<b2Fixture*>(p);
             b2AABB box;
@@ -727,6 +763,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         j->joint_ = made;
         a->SetAwake(true);
         b->SetAwake(true);
+        Woken(a);
+        Woken(b);
     }
 
     void DestroyJoint(Joint2D* j) {
@@ -734,6 +772,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         b2Joint* joint = J(j->joint_);
         joint->GetBodyA()->SetAwake(true);
         joint->GetBodyB()->SetAwake(true);
+        Woken(joint->GetBodyA());
+        Woken(joint->GetBodyB());
         world->DestroyJoint(joint);
         j->joint_ = nullptr;
     }
@@ -790,7 +830,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         }
         pendingColliders.clear();
         for (Rigidbody2D* rb : massDirty)
-            if (rb->body_) UpdateMass(rb);
+            if (rb->body_) UpdateMass(rb), rb->Pull();  // a moved centre of mass alters velocity
         massDirty.clear();
         if (pendingJoints.empty()) return;
         std::vector<Joint2D*>& still = jointsWaiting;
@@ -840,6 +880,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             if (pos != rb->syncedPos_ || angle != rb->syncedAngle_) {
                 body->SetTransform(ToB2(pos), angle);
                 if (body->GetType() != b2_staticBody) body->SetAwake(true);
+                rb->Pull();
                 rb->syncedPos_ = pos;
                 rb->syncedAngle_ = angle;
                 rb->frozenPos_ = pos;
@@ -867,6 +908,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             if (!rb->body_ || !B(rb->body_)->IsEnabled()) continue;
             B(rb->body_)->SetLinearVelocity(b2Vec2_zero);
             B(rb->body_)->SetAngularVelocity(0);
+            rb->Pull();
         }
         for (Collider2D* c : changedColliders) {
             if (c->pending_) continue;
@@ -923,14 +965,15 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             body->SetLinearVelocity(
                 ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) * (1.0f / dt)));
             body->SetAwake(true);
+            ListAwake(rb);
             PrepareBody(rb, body);
         }
-        for (size_t i = 0; i < made.size(); ++i) {
-            b2Body* body = made[i];
-            if (!body || !body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody)
+        for (size_t i = 0; i < awake.size(); ++i) {
+            Rigidbody2D* rb = awake[i];
+            if (!rb->body_ || rb->hasMoveTarget_) continue;  // movers are done above
+            b2Body* body = B(rb->body_);
+            if (!body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody)
                 continue;
-            Rigidbody2D* rb = bodies[i];
-            if (rb->hasMoveTarget_) continue;  // movers are done above
             PrepareBody(rb, body);
         }
     }
@@ -964,85 +1007,130 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
                         if (std::find(pushed.begin(), pushed.end(), ob) != pushed.end()) continue;
                         pushed.push_back(ob);
                         ob->ApplyForceToCenter(force, true);
+                        Woken(ob);
                     }
                 }
             }
         }
     }
 
+    /// Puts on `candidates` a body the step may have woken through a contact or joint of a
+    /// listed one.
+    void Reach(b2Body* other) {
+        if (!other->IsAwake() || other->GetType() == b2_staticBody) return;
+        auto* rb = reinterpret_cast<Rigidbody2D*>(other->GetUserData().pointer);
+        if (!rb || rb->awakeListed_) return;
+        rb->awakeListed_ = true;
+        candidates.push_back(rb);
+    }
+
+    /// The end of a move or a frozen axis, after the step; true when the pose changed.
+    bool Settle(Rigidbody2D* rb, b2Body* body) {
+        if (rb->follower_) return false;
+        if (rb->hasMoveTarget_) {
+            rb->hasMoveTarget_ = false;
+            if (body->GetType() == b2_kinematicBody)
+                body->SetLinearVelocity(ToB2(rb->velocityBeforeMove_));
+        }
+        if (rb->constraints_ & kFreezePosition) {
+            b2Vec2 p = body->GetPosition();
+            b2Vec2 v = body->GetLinearVelocity();
+            if (rb->constraints_ & kFreezePositionX) p.x = rb->frozenPos_.x, v.x = 0;
+            if (rb->constraints_ & kFreezePositionY) p.y = rb->frozenPos_.y, v.y = 0;
+            if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
+            body->SetLinearVelocity(v);
+        }
+        Vec2 pos = FromB2(body->GetPosition());
+        float angle = body->GetAngle();
+        if (pos == rb->syncedPos_ && angle == rb->syncedAngle_) return false;
+        rb->syncedPos_ = pos;
+        rb->syncedAngle_ = angle;
+        return true;
+    }
+
     /// Every body that moved writes its object's transform, parents before children. Only
-    /// awake bodies can have moved.
+    /// awake bodies can have moved: those awake before the step, and those it woke, which touch
+    /// or are joined to one of them (a contact that went is reported by EndContact). A body
+    /// woken in a step stays awake through it, so the search goes through awake ones only.
     void SyncOut() {
+        candidates.swap(awake);
+        awake.clear();
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            Rigidbody2D* rb = candidates[i];
+            if (!rb->body_) continue;
+            // The pass below reads the body's settings and writes its object's transform;
+            // fetching them now lets those loads overlap instead of waiting one by one.
+            const char* at = reinterpret_cast<const char*>(rb);
+            for (size_t k = 64; k < sizeof(Rigidbody2D); k += 64) __builtin_prefetch(at + k);
+            const char* tf = reinterpret_cast<const char*>(&rb->gameObject().transform());
+            __builtin_prefetch(tf);
+            __builtin_prefetch(tf + 64);
+            b2Body* body = B(rb->body_);
+            for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) Reach(ce->other);
+            for (b2JointEdge* je = body->GetJointList(); je; je = je->next) Reach(je->other);
+        }
+        SortByIndex(candidates);
+        // Bodies at the top of their hierarchy write at once; the others wait until every
+        // one above them has written.
         moved.clear();
-        bool nested = false;
-        for (size_t i = 0; i < made.size(); ++i) {
-            b2Body* body = made[i];
-            if (!body || !body->IsAwake() || !body->IsEnabled() || body->GetType() == b2_staticBody)
+        for (Rigidbody2D* rb : candidates) {
+            b2Body* body = B(rb->body_);
+            if (!body || !body->IsAwake() || !body->IsEnabled() ||
+                body->GetType() == b2_staticBody) {
+                if (body) Mirror(rb, body);  // one that fell asleep stopped
+                rb->awakeListed_ = false;
                 continue;
-            Rigidbody2D* rb = bodies[i];
-            if (rb->follower_) continue;
-            if (rb->hasMoveTarget_) {
-                rb->hasMoveTarget_ = false;
-                if (body->GetType() == b2_kinematicBody)
-                    body->SetLinearVelocity(ToB2(rb->velocityBeforeMove_));
             }
-            if (rb->constraints_ & kFreezePosition) {
-                b2Vec2 p = body->GetPosition();
-                b2Vec2 v = body->GetLinearVelocity();
-                if (rb->constraints_ & kFreezePositionX) p.x = rb->frozenPos_.x, v.x = 0;
-                if (rb->constraints_ & kFreezePositionY) p.y = rb->frozenPos_.y, v.y = 0;
-                if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
-                body->SetLinearVelocity(v);
-            }
-            Vec2 pos = FromB2(body->GetPosition());
-            float angle = body->GetAngle();
-            if (pos == rb->syncedPos_ && angle == rb->syncedAngle_) continue;
-            rb->syncedPos_ = pos;
-            rb->syncedAngle_ = angle;
-            moved.push_back(rb);
-            nested = nested || rb->gameObject().transform().parent() != nullptr;
-        }
-        if (nested) {
-            // Parents first, so that a child's world pose is written after its parent moved.
-            depths.clear();
-            bool uneven = false;
-            for (size_t i = 0; i < moved.size(); ++i) {
-                depths.emplace_back(Depth(moved[i]->gameObject().transform()), i, moved[i]);
-                uneven = uneven || std::get<0>(depths.back()) != std::get<0>(depths.front());
-            }
-            if (uneven) {
-                // By depth, then by place: a stable order without the buffer stable_sort takes.
-                std::sort(depths.begin(), depths.end());
-                for (size_t i = 0; i < moved.size(); ++i) moved[i] = std::get<2>(depths[i]);
-            }
-        }
-        for (Rigidbody2D* rb : moved) {
+            awake.push_back(rb);
+            bool changed = Settle(rb, body);
+            Mirror(rb, body);
+            if (!changed) continue;
             Transform& t = rb->gameObject().transform();
             if (t.parent()) {
-                t.SetPosition({rb->syncedPos_.x, rb->syncedPos_.y, t.position().z});
-                t.SetRotation(WithAngle2D(t.rotation(), rb->syncedAngle_));
-            } else {
-                Vec3 lp = t.localPosition();
-                t.SetLocalPosition({rb->syncedPos_.x, rb->syncedPos_.y, lp.z});
-                t.SetLocalRotation(WithAngle2D(t.localRotation(), rb->syncedAngle_));
+                moved.push_back(rb);
+                continue;
             }
+            t.SetLocalPositionAndRotation({rb->syncedPos_.x, rb->syncedPos_.y, t.localPosition().z},
+                                          WithAngle2D(t.localRotation(), rb->syncedAngle_));
+            Written(rb, t);
         }
-        // What was written here is seen: those transforms leave the change list, unless
-        // something else watches them too (a body or collider the write moved along).
+        if (moved.empty()) return;
+        // Parents first, so that a child's world pose is written after its parent moved.
+        depths.clear();
+        bool uneven = false;
+        for (size_t i = 0; i < moved.size(); ++i) {
+            depths.emplace_back(Depth(moved[i]->gameObject().transform()), i, moved[i]);
+            uneven = uneven || std::get<0>(depths.back()) != std::get<0>(depths.front());
+        }
+        if (uneven) {
+            // By depth, then by place: a stable order without the buffer stable_sort takes.
+            std::sort(depths.begin(), depths.end());
+            for (size_t i = 0; i < moved.size(); ++i) moved[i] = std::get<2>(depths[i]);
+        }
         for (Rigidbody2D* rb : moved) {
             Transform& t = rb->gameObject().transform();
-            rb->syncedVersion_ = t.version();
-            // Colliders on the body's own object ride with it and never compare versions
-            // (a pending one is rebuilt from the pose it finds); the others note the write.
-            if (rb->colliders_.size() > size_t(rb->ownColliders_))
-                for (Collider2D* c : rb->colliders_) {
-                    if (c->pending_ || &c->gameObject() == &rb->gameObject()) continue;
-                    Transform& ct = c->gameObject().transform();
-                    c->syncedVersion_ = ct.version();
-                    if (TransformChanges::Watchers(ct) == 1) changes.Forget(ct);
-                }
-            if (TransformChanges::Watchers(t) == 1 + rb->ownColliders_) changes.Forget(t);
+            t.SetPosition({rb->syncedPos_.x, rb->syncedPos_.y, t.position().z});
+            t.SetRotation(WithAngle2D(t.rotation(), rb->syncedAngle_));
         }
+        // A write reaches only the subtree of the written object, so none of these undoes the
+        // record of an earlier one.
+        for (Rigidbody2D* rb : moved) Written(rb, rb->gameObject().transform());
+    }
+
+    /// What the write-back wrote is seen: the transform leaves the change list, unless
+    /// something else watches it too (a body or collider the write moved along).
+    void Written(Rigidbody2D* rb, Transform& t) {
+        rb->syncedVersion_ = t.version();
+        // Colliders on the body's own object ride with it and never compare versions
+        // (a pending one is rebuilt from the pose it finds); the others note the write.
+        if (rb->colliders_.size() > size_t(rb->ownColliders_))
+            for (Collider2D* c : rb->colliders_) {
+                if (c->pending_ || &c->gameObject() == &rb->gameObject()) continue;
+                Transform& ct = c->gameObject().transform();
+                c->syncedVersion_ = ct.version();
+                if (TransformChanges::Watchers(ct) == 1) changes.Forget(ct);
+            }
+        if (TransformChanges::Watchers(t) == 1 + rb->ownColliders_) changes.Forget(t);
     }
 
     /// Triggers on kinematic and static bodies: Box2D makes no sensor contacts unless one side
@@ -1172,11 +1260,11 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     void Rebuild() {
         for (Rigidbody2D* rb : bodies) {
             rb->body_ = nullptr;
+            rb->awakeListed_ = false;
             rb->colliders_.clear();
             rb->ownColliders_ = 0;
             MarkBody(rb);
         }
-        std::fill(made.begin(), made.end(), nullptr);
         for (Collider2D* c : colliders) {
             c->fixtures_.clear();
             c->ownBody_ = nullptr;
@@ -1190,6 +1278,7 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         manualTouching.clear();
         events.clear();
         massDirty.clear();
+        awake.clear();
         world->SetDestructionListener(nullptr);
         world.reset();
         MakeWorld();
@@ -1204,7 +1293,7 @@ Physics2DWorld::~Physics2DWorld() {
     // Components that outlive the world (never in the normal teardown) forget it.
     for (Rigidbody2D* rb : impl_->bodies) {
         impl_->changes.Unwatch(rb->gameObject().transform());
-        rb->world_ = nullptr, rb->body_ = nullptr, rb->index_ = -1;
+        rb->world_ = nullptr, rb->body_ = nullptr, rb->index_ = -1, rb->awakeListed_ = false;
     }
     for (Collider2D* c : impl_->colliders) {
         impl_->changes.Unwatch(c->gameObject().transform());
@@ -1372,6 +1461,7 @@ void Rigidbody2D::Fields(FieldVisitor& v) {
         }
         if (!(vel == velocity_)) B(body_)->SetLinearVelocity(ToB2(velocity_));
         if (angVel != angularVelocity_) B(body_)->SetAngularVelocity(angularVelocity_ * kDegToRad);
+        Pull();
     }
 }
 
@@ -1382,7 +1472,6 @@ void Rigidbody2D::OnEnable() {
         auto& list = world_->impl_->bodies;
         index_ = int(list.size());
         list.push_back(this);
-        world_->impl_->made.push_back(static_cast<b2Body*>(body_));
         world_->impl_->changes.Watch(gameObject().transform());
         world_->impl_->MakeRoomFor(this);
     }
@@ -1390,6 +1479,7 @@ void Rigidbody2D::OnEnable() {
     world_->impl_->changes.Touch(gameObject().transform());
     if (body_) {
         B(body_)->SetEnabled(simulated_);
+        Pull();
         world_->impl_->ReattachSubtree(gameObject());
     } else {
         world_->impl_->MarkBody(this);
@@ -1399,7 +1489,10 @@ void Rigidbody2D::OnEnable() {
 void Rigidbody2D::OnDisable() {
     if (!world_ || !body_) return;
     // Parts hanging on this body by joints must not stay asleep in mid-air once it is gone.
-    for (b2JointEdge* je = B(body_)->GetJointList(); je; je = je->next) je->other->SetAwake(true);
+    for (b2JointEdge* je = B(body_)->GetJointList(); je; je = je->next) {
+        je->other->SetAwake(true);
+        world_->impl_->Woken(je->other);
+    }
     B(body_)->SetEnabled(false);
 }
 
@@ -1428,6 +1521,17 @@ void Rigidbody2D::Apply() {
     if (isBullet_ && !body->IsBullet()) body->SetBullet(true);
     world_->impl_->UpdateMass(this);
     if (type != b2_staticBody) body->SetAwake(true);
+    Pull();
+}
+
+void Rigidbody2D::Pull() {
+    const b2Body* body = B(body_);
+    Physics2DWorld::Impl::Mirror(this, body);
+    if (body->IsAwake() && body->GetType() != b2_staticBody) world_->impl_->ListAwake(this);
+}
+
+float Rigidbody2D::TransformRotation() const {
+    return Angle2D(transform().rotation()) * kRadToDeg;
 }
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
@@ -1454,21 +1558,22 @@ void Rigidbody2D::SetGravityScale(float s) {
     if (body_) {
         B(body_)->SetGravityScale(s);
         B(body_)->SetAwake(true);
+        Pull();
     }
-}
-Vec2 Rigidbody2D::velocity() const {
-    return body_ ? FromB2(B(body_)->GetLinearVelocity()) : velocity_;
 }
 void Rigidbody2D::SetVelocity(Vec2 v) {
     velocity_ = v;
-    if (body_) B(body_)->SetLinearVelocity(ToB2(v)), B(body_)->SetAwake(true);
-}
-float Rigidbody2D::angularVelocity() const {
-    return body_ ? B(body_)->GetAngularVelocity() * kRadToDeg : angularVelocity_;
+    if (!body_) return;
+    B(body_)->SetLinearVelocity(ToB2(v));
+    B(body_)->SetAwake(true);
+    Pull();
 }
 void Rigidbody2D::SetAngularVelocity(float d) {
     angularVelocity_ = (constraints_ & kFreezeRotation) ? 0.0f : d;
-    if (body_) B(body_)->SetAngularVelocity(angularVelocity_ * kDegToRad), B(body_)->SetAwake(true);
+    if (!body_) return;
+    B(body_)->SetAngularVelocity(angularVelocity_ * kDegToRad);
+    B(body_)->SetAwake(true);
+    Pull();
 }
 void Rigidbody2D::SetConstraints(int flags) {
     constraints_ = flags & kFreezeAll;
@@ -1483,6 +1588,7 @@ void Rigidbody2D::SetSimulated(bool on) {
     simulated_ = on;
     if (!body_) return;
     B(body_)->SetEnabled(on && isActiveAndEnabled());
+    Pull();
     // Moves made while it was out of the simulation reach it now.
     world_->impl_->changes.Touch(gameObject().transform());
 }
@@ -1490,18 +1596,13 @@ void Rigidbody2D::SetBullet(bool on) {
     isBullet_ = on;
     if (body_) B(body_)->SetBullet(on);
 }
-Vec2 Rigidbody2D::position() const {
-    return body_ ? FromB2(B(body_)->GetPosition()) : transform().position().xy();
-}
-float Rigidbody2D::rotation() const {
-    return (body_ ? B(body_)->GetAngle() : Angle2D(transform().rotation())) * kRadToDeg;
-}
 void Rigidbody2D::SetPosition(Vec2 p) {
     Transform& t = transform();
     t.SetPosition({p.x, p.y, t.position().z});
     if (!body_) return;
     B(body_)->SetTransform(ToB2(p), B(body_)->GetAngle());
     B(body_)->SetAwake(true);
+    Pull();
     syncedPos_ = frozenPos_ = p;
     syncedVersion_ = t.version();
 }
@@ -1511,6 +1612,7 @@ void Rigidbody2D::SetRotation(float degrees) {
     if (!body_) return;
     B(body_)->SetTransform(B(body_)->GetPosition(), degrees * kDegToRad);
     B(body_)->SetAwake(true);
+    Pull();
     syncedAngle_ = degrees * kDegToRad;
     syncedVersion_ = t.version();
 }
@@ -1529,6 +1631,7 @@ void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {
         B(body_)->ApplyLinearImpulseToCenter(ToB2(f), true);
     else
         B(body_)->ApplyForceToCenter(ToB2(f), true);
+    Pull();
 }
 void Rigidbody2D::AddForceAtPosition(Vec2 f, Vec2 p, ForceMode2D mode) {
     if (!body_) return;
@@ -1536,6 +1639,7 @@ void Rigidbody2D::AddForceAtPosition(Vec2 f, Vec2 p, ForceMode2D mode) {
         B(body_)->ApplyLinearImpulse(ToB2(f), ToB2(p), true);
     else
         B(body_)->ApplyForce(ToB2(f), ToB2(p), true);
+    Pull();
 }
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     if (!body_) return;
@@ -1543,12 +1647,17 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
         B(body_)->ApplyAngularImpulse(torque, true);
     else
         B(body_)->ApplyTorque(torque, true);
+    Pull();
 }
 void Rigidbody2D::Sleep() {
-    if (body_) B(body_)->SetAwake(false);
+    if (!body_) return;
+    B(body_)->SetAwake(false);
+    Pull();
 }
 void Rigidbody2D::WakeUp() {
-    if (body_) B(body_)->SetAwake(true);
+    if (!body_) return;
+    B(body_)->SetAwake(true);
+    Pull();
 }
 bool Rigidbody2D::IsAwake() const {
     return body_ && B(body_)->IsAwake();
@@ -1591,7 +1700,9 @@ void Collider2D::OnEnable() {
 void Collider2D::OnDisable() {
     if (!world_) return;
     auto* impl = world_->impl_.get();
+    Rigidbody2D* body = attached_;
     impl->DestroyFixtures(this);
+    if (body) impl->Pull(body);  // the shapes left: its centre of mass may have moved
     impl->changes.Unwatch(gameObject().transform());
     EraseValue(impl->triggers, this);
     Physics2DWorld::Impl::EraseIndexed(impl->colliders, this);

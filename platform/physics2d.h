@@ -2,14 +2,17 @@
 //
 // Built on Box2D 2.4, which stays inside physics2d.cpp. One Physics2DWorld per engine steps
 // every fixed step (engine fixedDeltaTime, 8 velocity / 3 position iterations, gravity
-// (0, -9.81)). Each step:
+// (0, -9.81)). The getters of a body's pose and velocities read copies that the world and the
+// body's own setters keep up to date, so they are inline member reads. Each step:
 //   1. components added, enabled or changed since the last step get their Box2D objects;
 //   2. transforms that scripts moved, rotated, scaled or re-parented move their bodies (the
 //      world watches the transforms of its bodies and colliders and visits only the changed
 //      ones; Transform::version() tells whether they really differ);
 //   3. area effectors push, the world steps;
 //   4. every awake body that moved writes its object's transform (parents before children);
-//      sleeping bodies are not visited;
+//      sleeping bodies are not visited: the world keeps the bodies that may be awake (those
+//      awake after the last step and those woken since) and finds the ones a step woke through
+//      their contacts and joints;
 //   5. contacts that began during the step are delivered, after the step: to every component
 //      of the collider's object and, when different, of its body's object. Handlers may add,
 //      remove, enable, disable and re-parent bodies and colliders freely.
@@ -105,10 +108,10 @@ class Rigidbody2D : public Component {
     float gravityScale() const { return gravityScale_; }
     void SetGravityScale(float scale);
     /// Linear velocity, units/s.
-    Vec2 velocity() const;
+    Vec2 velocity() const { return body_ ? liveVelocity_ : velocity_; }
     void SetVelocity(Vec2 unitsPerSecond);
     /// Angular velocity, degrees/s (counter-clockwise positive).
-    float angularVelocity() const;
+    float angularVelocity() const { return body_ ? liveAngularVelocity_ : angularVelocity_; }
     void SetAngularVelocity(float degreesPerSecond);
     /// RigidbodyConstraints2D flags.
     int constraints() const { return constraints_; }
@@ -121,9 +124,9 @@ class Rigidbody2D : public Component {
     void SetBullet(bool on);
 
     /// World position of the body, units.
-    Vec2 position() const;
+    Vec2 position() const { return body_ ? livePos_ : transform().position().xy(); }
     /// World angle of the body, degrees.
-    float rotation() const;
+    float rotation() const { return body_ ? liveAngle_ * kRadToDeg : TransformRotation(); }
     /// Places the body (and its object) at once.
     void SetPosition(Vec2 world);
     void SetRotation(float degrees);
@@ -149,6 +152,10 @@ class Rigidbody2D : public Component {
   private:
     friend class Physics2DWorld;
     void Apply();  // pushes every setting onto the Box2D body
+    // Copies the Box2D body's pose and velocities into the live members the getters read, and
+    // lists the body among those the next step looks at when it is awake.
+    void Pull();
+    float TransformRotation() const;  // degrees, of a body not in the world
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float mass_ = 1;
@@ -177,6 +184,12 @@ class Rigidbody2D : public Component {
     bool autoBullet_ = false;
     float minExtent_ = 0;  // smallest half-size of its shapes, for the bullet rule
     int index_ = -1;       // slot in the world's body list
+    // The Box2D body as of the last step or change made through this component or the world.
+    Vec2 livePos_;
+    float liveAngle_ = 0;  // radians
+    Vec2 liveVelocity_;
+    float liveAngularVelocity_ = 0;  // degrees/s
+    bool awakeListed_ = false;       // on the world's list of bodies that may be awake
 };
 
 // ---- colliders ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -357,6 +358,60 @@ TEST_F(Physics2DTest, BodyWokenByAHitWritesItsTransform) {
     EXPECT_GT(now.x, rest.x + 0.5f) << "the hit crate slides on";
     EXPECT_NEAR(now.x, crate->position().x, 1e-5f);
     EXPECT_NEAR(now.y, crate->position().y, 1e-5f);
+}
+
+// Bodies at rest are not visited after a step; one that something else wakes (a push through
+// a pile, a support that goes, a joint partner that moves) must be found again: its transform
+// and the body getters follow where Box2D takes it, and a body that settles again reads still.
+TEST_F(Physics2DTest, BodiesWokenByOthersFollowTheirBodies) {
+    enum class Wake { PushThroughPile, SupportRemoved, JointPartnerMoves };
+    const struct {
+        const char* name;
+        Wake wake;
+        const char* watched;
+    } cases[] = {
+        {"the bottom crate of a resting pile is shoved", Wake::PushThroughPile, "Top"},
+        {"the shelf under a resting crate is taken away", Wake::SupportRemoved, "Boxed"},
+        {"the hook a resting lamp hangs from is moved", Wake::JointPartnerMoves, "Lamp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(std::string("[") + kGround + R"(,
+            {"name":"Bottom","position":[0,-0.25,0],"components":[{"type":"Rigidbody2D"},
+             {"type":"BoxCollider2D","size":[0.5,0.5]}]},
+            {"name":"Top","position":[0,0.25,0],"components":[{"type":"Rigidbody2D"},
+             {"type":"BoxCollider2D","size":[0.5,0.5]}]},
+            {"name":"Shelf","position":[4,1,0],"components":[{"type":"BoxCollider2D","size":[1,0.2]}]},
+            {"name":"Boxed","position":[4,1.35,0],"components":[{"type":"Rigidbody2D"},
+             {"type":"BoxCollider2D","size":[0.5,0.5]}]},
+            {"name":"Hook","position":[-4,3,0],"components":[{"type":"Rigidbody2D","bodyType":1},
+             {"type":"BoxCollider2D","size":[0.2,0.2]}]},
+            {"name":"Lamp","position":[-4,2,0],"components":[{"type":"Rigidbody2D"},
+             {"type":"BoxCollider2D","size":[0.3,0.3]},
+             {"type":"HingeJoint2D","connectedBody":"Hook","anchor":[0,1]}]}])");
+        Run(3);
+        Rigidbody2D* rb = Body(c.watched);
+        Transform& t = Obj(c.watched)->transform();
+        ASSERT_TRUE(rb->IsSleeping());
+        EXPECT_EQ(rb->velocity(), Vec2());
+        const Vec3 rest = t.position();
+        if (c.wake == Wake::PushThroughPile) Body("Bottom")->SetVelocity({3, 0});
+        if (c.wake == Wake::SupportRemoved)
+            Obj("Shelf")->GetComponent<Collider2D>()->SetEnabled(false);
+        if (c.wake == Wake::JointPartnerMoves) Body("Hook")->SetVelocity({2, 0});
+        Run(0.1);
+        EXPECT_TRUE(rb->IsAwake());
+        EXPECT_GT(Distance(t.position().xy(), rest.xy()), 0.01f) << "it moves";
+        EXPECT_GT(rb->velocity().Length(), 0.1f);
+        EXPECT_EQ(rb->position(), t.position().xy()) << "its transform is where its body is";
+        EXPECT_NEAR(std::remainder(rb->rotation() - t.eulerAngles().z, 360.0f), 0, 0.01f);
+        if (c.wake == Wake::JointPartnerMoves) continue;  // the lamp swings on
+        Run(4);
+        EXPECT_TRUE(rb->IsSleeping()) << "it comes to rest again";
+        EXPECT_EQ(rb->velocity(), Vec2());
+        EXPECT_EQ(rb->angularVelocity(), 0);
+        EXPECT_NEAR(Distance(rb->position(), t.position().xy()), 0, 1e-4f);
+    }
 }
 
 TEST_F(Physics2DTest, RemovingTheBodyLeavesItsCollidersStanding) {
