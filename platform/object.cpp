@@ -425,9 +425,12 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const std::string* t
 bool GameObject::SendMessage(std::string_view name, const MessageTable::Arg& arg) {
     bool handled = false;
     // By index over the components there at the start: a handler may add one, and none
-    // leaves the list before the end of the frame.
+    // leaves the list before the end of the frame, unless a handler loads a scene at once
+    // (watching a level again) and takes this object down with the old scene: then the
+    // message goes no further.
+    const Ref<GameObject> self(this);
     const size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    for (size_t i = 0; self && i < n && i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyed_) continue;
         MessageTable table(name, arg);

@@ -26,11 +26,15 @@ void SceneListeners::Check(const Component& owner, const std::string& prefix) co
 }
 
 void SceneListeners::Send(const MessageTable::Arg& value) const {
-    size_t n = std::min(objects.size(), messages.size());
+    // A handler may tear down the object that owns these lists (a button that leaves the
+    // scene): the loop works on its own copies, and each target is looked up again.
+    const std::vector<Ref<GameObject>> targets = objects;
+    const std::vector<std::string> names = messages;
+    size_t n = std::min(targets.size(), names.size());
     for (size_t i = 0; i < n; ++i) {
-        GameObject* target = objects[i].get();
+        GameObject* target = targets[i].get();
         if (!target) continue;
-        const std::string& m = messages[i];
+        const std::string& m = names[i];
         size_t space = m.find(' ');
         if (space == std::string::npos) {
             target->SendMessage(m, value);
@@ -171,8 +175,10 @@ bool Button::OnTap() {
 }
 
 void Button::Click() {
+    // A handler may load a scene at once and take this button down with the old one.
+    const Ref<Button> self(this);
     onClick.Invoke();
-    sceneOnClick.Send({});
+    if (self) sceneOnClick.Send({});
 }
 
 void Toggle::Fields(FieldVisitor& v) {
@@ -184,8 +190,9 @@ void Toggle::Fields(FieldVisitor& v) {
 void Toggle::SetIsOn(bool on) {
     if (on == isOn_) return;
     isOn_ = on;
+    const Ref<Toggle> self(this);
     onValueChanged.Invoke(on);
-    sceneOnValueChanged.Send(IntArg(on ? 1 : 0));
+    if (self) sceneOnValueChanged.Send(IntArg(on ? 1 : 0));
 }
 
 bool Toggle::OnTap() {

@@ -30,6 +30,22 @@ class TapCounter : public Component {
     }
 };
 
+/// Answers "Again" by loading a scene at once, as watching a level again does: the clicked
+/// button, this object and everything else of the old scene are gone when it returns.
+class SceneSwap : public Component {
+  public:
+    static inline int swaps = 0;
+    void Messages(MessageTable& m) override {
+        m.On("Again", [this] {
+            ++swaps;
+            std::string err;
+            engine().LoadSceneFromJson(
+                nlohmann::json::parse(R"({"name": "Next", "objects": [{"name": "Fresh"}]})"),
+                "test", &err);
+        });
+    }
+};
+
 std::unique_ptr<Engine> MakeEngine() {
     auto engine =
         std::make_unique<Engine>(EngineConfig{std::string(PELMORA_SOURCE_DIR) + "/content", 1});
@@ -39,6 +55,7 @@ std::unique_ptr<Engine> MakeEngine() {
     InstallUi(*engine);
     InstallRender(*engine);
     engine->registry().Add<TapCounter>("TapCounter");
+    engine->registry().Add<SceneSwap>("SceneSwap");
     return engine;
 }
 
@@ -310,6 +327,19 @@ TEST(UiWidgets, SceneListenersSendTheirMessage) {
     EXPECT_TRUE(engine->log().Contains("'Broken', field 'Button.onClickMessages'"));
     engine->Find("Troll")->GetComponent<Button>()->OnTap();
     EXPECT_EQ(engine->Find("Menu")->GetComponent<TapCounter>()->lastMode, 3);
+
+    // A handler that swaps the scene at once ends the click there: the message reaches no
+    // component after it, and no later listener, of the scene it took down (the sanitizer
+    // build reads freed memory otherwise).
+    Load(*engine, R"({"name": "T", "objects": [
+      {"name": "Ui", "components": [{"type": "SceneSwap"}, {"type": "SceneSwap"}]},
+      {"name": "WatchAgain", "components": [{"type": "Button",
+        "onClickObjects": ["Ui", "Ui"], "onClickMessages": ["Again", "Again"]}]}]})");
+    SceneSwap::swaps = 0;
+    engine->Find("WatchAgain")->GetComponent<Button>()->OnTap();
+    EXPECT_EQ(SceneSwap::swaps, 1);
+    EXPECT_NE(engine->Find("Fresh"), nullptr);
+    EXPECT_EQ(engine->Find("WatchAgain"), nullptr);
 }
 
 // The level-select list copies one entry many times and relies on the grid to place them:
