@@ -174,8 +174,9 @@ bool Button::OnTap() {
     return true;
 }
 
+// Each widget below tells its code handlers first and its scene listeners after, unless a
+// handler loaded a scene at once and took the widget down with the old one.
 void Button::Click() {
-    // A handler may load a scene at once and take this button down with the old one.
     const Ref<Button> self(this);
     onClick.Invoke();
     if (self) sceneOnClick.Send({});
@@ -227,7 +228,9 @@ void Slider::SetValue(float v) {
     v = Clamp(v);
     if (v == value_) return;
     value_ = v;
+    const Ref<Slider> self(this);
     onValueChanged.Invoke(v);
+    if (!self) return;
     MessageTable::Arg a;
     a.f = v;
     a.i = int(v);
@@ -276,8 +279,9 @@ void Dropdown::SetValue(int index) {
     if (index == value_) return;
     value_ = index;
     RefreshShownValue();
+    const Ref<Dropdown> self(this);
     onValueChanged.Invoke(index);
-    sceneOnValueChanged.Send(IntArg(index));
+    if (self) sceneOnValueChanged.Send(IntArg(index));
 }
 
 void Dropdown::SetValueWithoutNotify(int index) {
