@@ -372,6 +372,7 @@ struct ViewCheck::FloorCache {
     uint64_t shape = UINT64_MAX;
     std::vector<Collider2D*> candidates;  // every active collider that is no character's
     std::vector<FloorCollider> floors;    // this frame's, the first `count` of them
+    ColliderShapeList2D shapes;           // one collider's shapes, refilled for each
     size_t count = 0;
 
     // A figure's animator and the 3D bones under it, kept while the scene's shape stands.
@@ -421,7 +422,7 @@ struct ViewCheck::FloorCache {
             floor.collider = col;
             floor.rides = body ? &body->gameObject() : &col->gameObject();
             const Transform& tr = col->transform();
-            const std::vector<ColliderShape2D> shapes = col->Shapes();
+            col->WriteShapes(shapes);
             floor.shapes.resize(shapes.size());
             for (size_t i = 0; i < shapes.size(); ++i) {
                 const ColliderShape2D& s = shapes[i];
