@@ -24,6 +24,10 @@ constexpr const char* kFloorSetting = "physics3DFloorY";
 constexpr float kMinSize = 0.001f;
 constexpr float kMaxSwing1 = 85.0f;  // the middle axis of the joint's angle order must stay < 90
 constexpr float kMaxTwist = 177.0f;
+// Below these for two seconds a body may sleep (Bullet's own figures; bones turn more freely).
+constexpr float kSleepSpeed = 0.8f;     // units per second
+constexpr float kSleepTurn = 1.0f;      // radians per second
+constexpr float kBoneSleepTurn = 1.5f;  // radians per second, for a body held by a joint
 
 // Collision groups: frozen bones meet only moving bodies (they never push one another or the
 // scenery, as immovable bodies never did).
@@ -663,6 +667,10 @@ struct Physics3DWorld::Impl {
             bool sweep = c.hasBody && !c.kinematic && !c.frozen && !jointed;
             b.body->setCcdMotionThreshold(sweep ? smallest * 0.5f : 0);
             b.body->setCcdSweptSphereRadius(sweep ? smallest * 0.4f : 0);
+            // A bone lying in a heap of ragdolls takes small turning kicks from the contacts
+            // around it; a forearm that light passes Bullet's 1 rad/s now and then, which
+            // keeps the whole heap awake and solved every step long after it lies still.
+            b.body->setSleepingThresholds(kSleepSpeed, jointed ? kBoneSleepTurn : kSleepTurn);
         }
         // After a rebuild the joints go back in their original order.
         if (bodiesChanged)

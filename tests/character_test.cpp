@@ -387,6 +387,27 @@ TEST_F(CharacterTest, StrikeIn3DFliesAndLandsLimp) {
     EXPECT_LT(std::fabs(body->velocity().x), 1.0f) << "came to rest";
 }
 
+TEST_F(CharacterTest, CorpsesHeapedOnOneSpotComeToRestAndSleep) {
+    // Suitors falling one after another at the foot of a wall: bones that touched their
+    // neighbours at the joints, or light bones kicked by the heap, kept every corpse twitching
+    // and the whole heap solved every step for the rest of the level.
+    Load(json::array({Character("A", 0), Character("B", 0.3f), Character("C", 0.6f)}));
+    Run(2.0);
+    for (const char* name : {"A", "B", "C"}) {
+        P(name)->OnDieFocore3D(0, 0, 0);
+        Run(1.0);
+    }
+    Run(6.0);
+    for (const char* name : {"A", "B", "C"})
+        for (const Ref<GameObject>& bone : P(name)->body3D) {
+            auto* body = bone->GetComponent<Rigidbody>();
+            if (!body) continue;
+            SCOPED_TRACE(std::string(name) + " " + bone->name());
+            EXPECT_TRUE(body->IsSleeping());
+            EXPECT_LT(body->velocity().Length(), 0.05f);
+        }
+}
+
 TEST_F(CharacterTest, BodyPointFollowsTheRagdollOffALedge) {
     // A man on a short ledge knocked off it: the reference point stays with the frozen
     // animator object, the body point goes down with the bones.

@@ -472,8 +472,9 @@ void ViewCheck::Floors(int frame) {
             feet = std::min(l.y, r.y);
             x = 0.5f * (l.x + r.x);
             hips = an->BonePosition(Bone::Hips).y;
-            float L =
-                Distance(an->BonePosition(Bone::Hips).xy(), an->BonePosition(Bone::Head).xy());
+            // The figure's size, not its drawn height: a body lying along the depth axis
+            // is short on screen but no smaller.
+            float L = (an->BonePosition(Bone::Head) - an->BonePosition(Bone::Hips)).Length();
             if (L < 1e-3f) L = 0.8f;
             tolerance = kFloorToleranceLimbs * L * 0.14f;
         } else {
