@@ -229,6 +229,8 @@ class Component {
     Engine& engine() const;
     /// The registered type name ("Playerlv3", "Rigidbody2D").
     const std::string& typeName() const { return *typeName_; }
+    /// The calls and hooks its registered type overrides (nullptr: not known, all of them).
+    const struct ComponentTraits* traits() const { return traits_; }
 
     bool enabled() const { return enabled_; }
     /// Enables or disables the per-frame calls (OnEnable / OnDisable follow).

@@ -1207,6 +1207,12 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         manualTouching.swap(now);
     }
 
+    /// False for a type known to have no contact hooks (bodies and colliders among them).
+    static bool Receives(const Component& c) {
+        const ComponentTraits* traits = c.traits();
+        return !traits || traits->contacts2D;
+    }
+
     /// Calls the contact hooks of `self`'s object and, when different, of its body's object.
     void Deliver(Collider2D* self, Collider2D* other, const Event& ev, bool selfIsA) {
         GameObject* targets[2] = {&self->gameObject(), nullptr};
@@ -1233,7 +1239,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             // The receivers are fixed before the first call: handlers may add or remove
             // components. They sit on a shared stack, read by index as it may grow meanwhile.
             const size_t first = receivers.size();
-            for (auto& comp : o->components()) receivers.emplace_back(comp.get());
+            for (auto& comp : o->components())
+                if (Receives(*comp)) receivers.emplace_back(comp.get());
             const size_t end = receivers.size();
             for (size_t i = first; i < end; ++i) {
                 Component* comp = receivers[i].get();

@@ -492,6 +492,29 @@ TEST_F(Physics2DTest, ReplayOfASceneRepeatsExactly) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+/// Only a trigger hook, or only a collision hook: each alone makes a type a receiver.
+class TriggerOnly : public Component {
+  public:
+    void OnTriggerEnter2D(Collider2D&) override {}
+};
+class CollisionOnly : public Component {
+  public:
+    void OnCollisionEnter2D(const Collision2D&) override {}
+};
+
+// Contacts skip the types that have no contact hooks; any type with one of them gets them.
+TEST_F(Physics2DTest, ContactHooksMarkTheTypesThatReceiveContacts) {
+    engine.registry().Add<TriggerOnly>("TriggerOnly");
+    engine.registry().Add<CollisionOnly>("CollisionOnly");
+    const std::pair<const char*, bool> cases[] = {
+        {"Rigidbody2D", false},  {"BoxCollider2D", false},  {"CircleCollider2D", false},
+        {"HingeJoint2D", false}, {"ContactRecorder", true}, {"TriggerOnly", true},
+        {"CollisionOnly", true}, {"NoSuchType", true},
+    };
+    for (const auto& [name, receives] : cases)
+        EXPECT_EQ(engine.registry().Traits(name).contacts2D, receives) << name;
+}
+
 // The write-back of a body's pose into a transform only its world watches, in one pass, must
 // leave the transform as a write followed by Forget does: same poses, a new version, off the
 // list, with children and parents (which take the general path) marked as usual.
