@@ -98,6 +98,23 @@ void TransformChanges::Forget(Transform& t) {
     t.UpdateWorld();
 }
 
+void TransformChanges::WriteSeen(Transform& t, Vec3 localPosition, Quat localRotation) {
+    if (t.changes_ != this || t.parent_ || !t.children_.empty()) {
+        t.SetLocalPositionAndRotation(localPosition, localRotation);
+        Forget(t);
+        return;
+    }
+    t.localPosition_ = localPosition;
+    t.localRotation_ = localRotation;
+    t.ownVersion_ = ++gTransformEpoch;
+    // A root's world pose is its local one.
+    t.worldPosition_ = localPosition;
+    t.worldRotation_ = localRotation;
+    t.worldScale_ = t.localScale_;
+    t.dirty_ = false;
+    if (t.changeSlot_ >= 0) Remove(t);
+}
+
 void TransformChanges::Clear() {
     for (Transform* t : changed_) {
         t->changeSlot_ = -1;

@@ -173,6 +173,9 @@ class TransformChanges {
     void Touch(Transform& t);
     /// Takes `t` off the list: its current pose counts as seen.
     void Forget(Transform& t);
+    /// SetLocalPositionAndRotation followed by Forget: the watcher writes back a pose it
+    /// mirrors. One pass for a transform on this list's watch without parent or children.
+    void WriteSeen(Transform& t, Vec3 localPosition, Quat localRotation);
     /// The changed transforms, in no particular order.
     const std::vector<Transform*>& changed() const { return changed_; }
     /// Empties the list; every pose on it counts as seen.
@@ -226,6 +229,8 @@ class Component {
     Engine& engine() const;
     /// The registered type name ("Playerlv3", "Rigidbody2D").
     const std::string& typeName() const { return *typeName_; }
+    /// The calls and hooks its registered type overrides (nullptr: not known, all of them).
+    const struct ComponentTraits* traits() const { return traits_; }
 
     bool enabled() const { return enabled_; }
     /// Enables or disables the per-frame calls (OnEnable / OnDisable follow).

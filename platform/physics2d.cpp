@@ -60,14 +60,20 @@ float Angle2D(const Quat& q) {
     return q.EulerAngles().z * kDegToRad;
 }
 
-/// `q` with its z angle replaced by `radians`, keeping any yaw or pitch.
-Quat WithAngle2D(const Quat& q, float radians) {
+/// `q` (with yaw or pitch) with its z angle replaced by `radians`, keeping the others.
+[[gnu::noinline]] Quat WithAngle2DTilted(const Quat& q, float radians) {
+    Vec3 e = q.EulerAngles();
+    return Quat::Euler(e.x, e.y, radians * kRadToDeg);
+}
+
+/// `q` with its z angle replaced by `radians`, keeping any yaw or pitch. The pure z rotation
+/// of the write-back of every moving body is done in line.
+inline Quat WithAngle2D(const Quat& q, float radians) {
     if (q.x == 0.0f && q.y == 0.0f) {
         float h = radians * 0.5f;
         return {0, 0, std::sin(h), std::cos(h)};
     }
-    Vec3 e = q.EulerAngles();
-    return Quat::Euler(e.x, e.y, radians * kRadToDeg);
+    return WithAngle2DTilted(q, radians);
 }
 
 Vec2 Rotate(Vec2 v, float radians) {
@@ -1055,16 +1061,25 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
     void SyncOut() {
         candidates.swap(awake);
         awake.clear();
+        // The components are fetched a few places ahead of the one being looked at, so that
+        // their loads overlap instead of waiting one by one; the pass below reads them again.
+        constexpr size_t kAhead = 4;
+        auto fetch = [](const Rigidbody2D* rb) {
+            __builtin_prefetch(rb);  // the object
+            __builtin_prefetch(&rb->body_);
+            __builtin_prefetch(&rb->liveVelocity_);
+            __builtin_prefetch(&rb->frozenPos_);
+        };
+        for (size_t i = 0; i < kAhead && i < candidates.size(); ++i) fetch(candidates[i]);
         for (size_t i = 0; i < candidates.size(); ++i) {
+            if (i + kAhead < candidates.size()) fetch(candidates[i + kAhead]);
             Rigidbody2D* rb = candidates[i];
             if (!rb->body_) continue;
-            // The pass below reads the body's settings and writes its object's transform;
-            // fetching them now lets those loads overlap instead of waiting one by one.
-            const char* at = reinterpret_cast<const char*>(rb);
-            for (size_t k = 64; k < sizeof(Rigidbody2D); k += 64) __builtin_prefetch(at + k);
+            // The pass below writes the object's transform (its poses, version and list slot).
             const char* tf = reinterpret_cast<const char*>(&rb->gameObject().transform());
-            __builtin_prefetch(tf);
-            __builtin_prefetch(tf + 64);
+            __builtin_prefetch(tf + 40);
+            __builtin_prefetch(tf + 100);
+            __builtin_prefetch(tf + sizeof(Transform) - 8);
             b2Body* body = B(rb->body_);
             for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) Reach(ce->other);
             for (b2JointEdge* je = body->GetJointList(); je; je = je->next) Reach(je->other);
@@ -1090,8 +1105,17 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
                 moved.push_back(rb);
                 continue;
             }
-            t.SetLocalPositionAndRotation({rb->syncedPos_.x, rb->syncedPos_.y, t.localPosition().z},
-                                          WithAngle2D(t.localRotation(), rb->syncedAngle_));
+            Vec3 pos{rb->syncedPos_.x, rb->syncedPos_.y, t.localPosition().z};
+            Quat rot = WithAngle2D(t.localRotation(), rb->syncedAngle_);
+            // The usual object (a body and its own colliders, nothing under it, watched by this
+            // world alone) writes and leaves the change list in one pass.
+            if (t.children().empty() && rb->colliders_.size() == size_t(rb->ownColliders_) &&
+                TransformChanges::Watchers(t) == 1 + rb->ownColliders_) {
+                changes.WriteSeen(t, pos, rot);
+                rb->syncedVersion_ = t.version();
+                continue;
+            }
+            t.SetLocalPositionAndRotation(pos, rot);
             Written(rb, t);
         }
         if (moved.empty()) return;
@@ -1183,6 +1207,12 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
         manualTouching.swap(now);
     }
 
+    /// False for a type known to have no contact hooks (bodies and colliders among them).
+    static bool Receives(const Component& c) {
+        const ComponentTraits* traits = c.traits();
+        return !traits || traits->contacts2D;
+    }
+
     /// Calls the contact hooks of `self`'s object and, when different, of its body's object.
     void Deliver(Collider2D* self, Collider2D* other, const Event& ev, bool selfIsA) {
         GameObject* targets[2] = {&self->gameObject(), nullptr};
@@ -1209,7 +1239,8 @@ struct Physics2DWorld::Impl : public b2ContactListener, public b2DestructionList
             // The receivers are fixed before the first call: handlers may add or remove
             // components. They sit on a shared stack, read by index as it may grow meanwhile.
             const size_t first = receivers.size();
-            for (auto& comp : o->components()) receivers.emplace_back(comp.get());
+            for (auto& comp : o->components())
+                if (Receives(*comp)) receivers.emplace_back(comp.get());
             const size_t end = receivers.size();
             for (size_t i = first; i < end; ++i) {
                 Component* comp = receivers[i].get();

@@ -157,6 +157,28 @@ class Rigidbody2D : public Component {
     void Pull();
     float TransformRotation() const;  // degrees, of a body not in the world
 
+    // What the world reads and writes around every step of an awake body comes first, so
+    // that it shares as few cache lines as it can with the settings read only on a change.
+    void* body_ = nullptr;  // b2Body, owned by the world
+    int index_ = -1;        // slot in the world's body list
+    int constraints_ = kConstraintNone;
+    bool awakeListed_ = false;  // on the world's list of bodies that may be awake
+    bool follower_ = false;     // kinematic and parented under another body: its transform leads
+    bool hasMoveTarget_ = false;
+    bool isBullet_ = false;
+    float minExtent_ = 0;  // smallest half-size of its shapes, for the bullet rule
+    Vec2 syncedPos_;
+    float syncedAngle_ = 0;  // radians
+    unsigned long long syncedVersion_ = ~0ull;
+    // The Box2D body as of the last step or change made through this component or the world.
+    Vec2 livePos_;
+    float liveAngle_ = 0;  // radians
+    Vec2 liveVelocity_;
+    float liveAngularVelocity_ = 0;  // degrees/s
+    std::vector<Collider2D*> colliders_;
+    int ownColliders_ = 0;  // those of colliders_ on the body's own object
+    Vec2 frozenPos_;
+
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float mass_ = 1;
     float linearDrag_ = 0;
@@ -164,32 +186,13 @@ class Rigidbody2D : public Component {
     float gravityScale_ = 1;
     Vec2 velocity_;
     float angularVelocity_ = 0;
-    int constraints_ = kConstraintNone;
     bool simulated_ = true;
-    bool isBullet_ = false;
+    bool autoBullet_ = false;
 
     Physics2DWorld* world_ = nullptr;
-    void* body_ = nullptr;  // b2Body, owned by the world
-    std::vector<Collider2D*> colliders_;
-    int ownColliders_ = 0;  // those of colliders_ on the body's own object
-    unsigned long long syncedVersion_ = ~0ull;
-    Vec2 syncedPos_;
-    float syncedAngle_ = 0;  // radians
     Vec2 syncedScale_{1, 1};
-    Vec2 frozenPos_;
     Vec2 moveTarget_;
     Vec2 velocityBeforeMove_;
-    bool follower_ = false;  // kinematic and parented under another body: its transform leads
-    bool hasMoveTarget_ = false;
-    bool autoBullet_ = false;
-    float minExtent_ = 0;  // smallest half-size of its shapes, for the bullet rule
-    int index_ = -1;       // slot in the world's body list
-    // The Box2D body as of the last step or change made through this component or the world.
-    Vec2 livePos_;
-    float liveAngle_ = 0;  // radians
-    Vec2 liveVelocity_;
-    float liveAngularVelocity_ = 0;  // degrees/s
-    bool awakeListed_ = false;       // on the world's list of bodies that may be awake
 };
 
 // ---- colliders ---------------------------------------------------------------------------

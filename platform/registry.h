@@ -17,12 +17,16 @@
 namespace pelmora {
 
 class Component;
+class Collider2D;
+struct Collision2D;
 
-/// Which per-frame calls a component type overrides; the frame loop only visits those.
+/// Which per-frame calls a component type overrides; the frame loop only visits those. The 2D
+/// world hands collisions and trigger entries only to the types with `contacts2D`.
 struct ComponentTraits {
     bool fixedUpdate = true;
     bool update = true;
     bool lateUpdate = true;
+    bool contacts2D = true;
 };
 
 /// How a scene's `"choice": true` becomes a marker object: an instance of `templateName` whose
@@ -43,9 +47,13 @@ class ComponentRegistry {
     template <class T>
     void Add(std::string name) {
         // A type that does not override a call has the base class's member pointer type.
-        ComponentTraits traits{!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>,
-                               !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
-                               !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>};
+        ComponentTraits traits{
+            !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>,
+            !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
+            !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>,
+            !std::is_same_v<decltype(&T::OnCollisionEnter2D),
+                            void (Component::*)(const Collision2D&)> ||
+                !std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D&)>};
         AddFactory(
             std::move(name), typeid(T), [] { return std::make_unique<T>(); }, traits);
     }

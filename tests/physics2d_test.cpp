@@ -492,5 +492,104 @@ TEST_F(Physics2DTest, ReplayOfASceneRepeatsExactly) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+/// Only a trigger hook, or only a collision hook: each alone makes a type a receiver.
+class TriggerOnly : public Component {
+  public:
+    void OnTriggerEnter2D(Collider2D&) override {}
+};
+class CollisionOnly : public Component {
+  public:
+    void OnCollisionEnter2D(const Collision2D&) override {}
+};
+
+// Contacts skip the types that have no contact hooks; any type with one of them gets them.
+TEST_F(Physics2DTest, ContactHooksMarkTheTypesThatReceiveContacts) {
+    engine.registry().Add<TriggerOnly>("TriggerOnly");
+    engine.registry().Add<CollisionOnly>("CollisionOnly");
+    const std::pair<const char*, bool> cases[] = {
+        {"Rigidbody2D", false},  {"BoxCollider2D", false},  {"CircleCollider2D", false},
+        {"HingeJoint2D", false}, {"ContactRecorder", true}, {"TriggerOnly", true},
+        {"CollisionOnly", true}, {"NoSuchType", true},
+    };
+    for (const auto& [name, receives] : cases)
+        EXPECT_EQ(engine.registry().Traits(name).contacts2D, receives) << name;
+}
+
+// The write-back of a body's pose into a transform only its world watches, in one pass, must
+// leave the transform as a write followed by Forget does: same poses, a new version, off the
+// list, with children and parents (which take the general path) marked as usual.
+TEST_F(Physics2DTest, WriteSeenMatchesAWriteThenForget) {
+    struct Case {
+        const char* name;
+        bool parented, withChild, listedBefore, scaled;
+    };
+    const Case cases[] = {
+        {"lone root", false, false, false, false},
+        {"root on the list before", false, false, true, false},
+        {"root scaled before the write", false, false, true, true},
+        {"under a parent", true, false, false, false},
+        {"with a child", false, true, false, false},
+    };
+    const Vec3 pos{1.5f, -2, 0.25f};
+    const Quat rot = Quat::Euler(0, 0, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Side {
+            TransformChanges changes;
+            GameObject* parent = nullptr;
+            GameObject* self = nullptr;
+            GameObject* child = nullptr;
+        } sides[2];
+        for (Side& side : sides) {
+            side.self = engine.CreateObject("Self");
+            if (c.parented) {
+                side.parent = engine.CreateObject("Parent");
+                side.parent->transform().SetPosition({3, 1, 0});
+                side.self->transform().SetParent(&side.parent->transform(), false);
+            }
+            if (c.withChild) {
+                side.child = engine.CreateObject("Child");
+                side.child->transform().SetParent(&side.self->transform(), false);
+                side.child->transform().SetLocalPosition({0, 1, 0});
+            }
+            Transform& t = side.self->transform();
+            side.changes.Watch(t);
+            if (side.child) side.changes.Watch(side.child->transform());
+            side.changes.Clear();
+            if (c.scaled) t.SetLocalScale({2, 2, 1});
+            if (!c.listedBefore) side.changes.Clear();
+        }
+        const unsigned long long before = sides[0].self->transform().version();
+        Transform& a = sides[0].self->transform();
+        a.SetLocalPositionAndRotation(pos, rot);
+        sides[0].changes.Forget(a);
+        Transform& b = sides[1].self->transform();
+        sides[1].changes.WriteSeen(b, pos, rot);
+
+        EXPECT_GT(b.version(), before);
+        EXPECT_EQ(b.localPosition(), a.localPosition());
+        EXPECT_EQ(b.position(), a.position());
+        EXPECT_EQ(b.rotation().z, a.rotation().z);
+        EXPECT_EQ(b.rotation().w, a.rotation().w);
+        EXPECT_EQ(b.lossyScale(), a.lossyScale());
+        auto listed = [](const TransformChanges& changes, const GameObject* o) {
+            const auto& l = changes.changed();
+            return o && std::find(l.begin(), l.end(), &o->transform()) != l.end();
+        };
+        EXPECT_FALSE(listed(sides[1].changes, sides[1].self));
+        EXPECT_EQ(listed(sides[1].changes, sides[1].child),
+                  listed(sides[0].changes, sides[0].child));
+        if (c.withChild) {
+            EXPECT_TRUE(listed(sides[1].changes, sides[1].child)) << "the child moved along";
+            EXPECT_EQ(sides[1].child->transform().position(),
+                      sides[0].child->transform().position());
+        }
+        for (Side& side : sides) {
+            side.changes.Unwatch(side.self->transform());
+            if (side.child) side.changes.Unwatch(side.child->transform());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pelmora
