@@ -153,8 +153,7 @@ std::string FormatLevelResult(const LevelResult& result, bool json);
 /// the arguments to `err`; returns the exit status (0 when every level is ok, 1 otherwise, 2
 /// for bad arguments). `flags` are the command's --NAME VALUE pairs without the dashes
 /// (mode, level, variant, seed, content, seconds, pick, screen, jitter, jobs (default: one per
-/// processor); no-view-check and
-/// tutorial without a value; tutorial plays the tutorial alone),
+/// processor); no-view-check and tutorial without a value; tutorial plays the tutorial alone),
 /// `settings` its --setting NAME=VALUE.
 int LevelsCommand(const std::map<std::string, std::string>& flags,
                   const std::vector<std::string>& settings, bool json, std::ostream& out,

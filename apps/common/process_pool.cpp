@@ -29,6 +29,15 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Stops a job's child and reaps it, its pipe closed.
+void Kill(int pid, int fd) {
+    ::kill(pid, SIGKILL);
+    ::close(fd);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 std::string Describe(int status) {
     if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
     if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
@@ -42,13 +51,7 @@ ProcessPool::ProcessPool(int processes) : processes_(processes < 1 ? 1 : process
 ProcessPool::~ProcessPool() {
     // Jobs still running when the pool goes (an exception above us): stop and reap them, so
     // no child outlives the report.
-    for (Running& r : running_) {
-        ::kill(r.pid, SIGKILL);
-        ::close(r.fd);
-        int status = 0;
-        while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    for (Running& r : running_) Kill(r.pid, r.fd);
 }
 
 int ProcessPool::AvailableProcessors() {
@@ -123,8 +126,16 @@ void ProcessPool::Finish() {
         for (const Running& r : running_) polled.push_back({r.fd, POLLIN, 0});
         if (::poll(polled.data(), polled.size(), -1) < 0) {
             if (errno == EINTR) continue;
-            std::perror("process pool: poll");
-            return;
+            // No more output can be read: every job not yet ended fails, none goes unreported.
+            const std::string why = std::string("poll failed: ") + std::strerror(errno);
+            std::vector<Running> running = std::move(running_);
+            running_.clear();
+            for (Running& r : running) {
+                Kill(r.pid, r.fd);
+                r.done(std::nullopt, why);
+            }
+            for (; next_ < queue_.size(); ++next_) queue_[next_].done(std::nullopt, why);
+            break;
         }
         // Read what each ready child wrote; a child whose pipe closed is done. Its `done`
         // may submit more jobs, so the ended ones leave the list before any is called.

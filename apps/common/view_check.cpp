@@ -446,6 +446,7 @@ void ViewCheck::Floors(int frame) {
     static const std::string kRule = "[feet-on-floor]";
     WorldView view = WorldView::Of(engine_);
     std::vector<Figure> figures = Figures(engine_, view, {*pictures_, drawings_});
+    if (!floorCache_) floorCache_ = std::make_unique<FloorCache>();
     // Built for the first figure that needs it: most frames of a level have every figure
     // either already reported or still falling.
     bool measured = false;
@@ -454,7 +455,6 @@ void ViewCheck::Floors(int frame) {
         if (reported_.count(f.root->name() + "\n" + kRule)) continue;
         float feet = 0, x = 0, hips = 0, tolerance = 0;
         if (f.ragdoll.empty()) {
-            if (!floorCache_) floorCache_ = std::make_unique<FloorCache>();
             FloorCache::Parts& parts = floorCache_->PartsOf(*f.root);
             Animator* an = parts.animator;
             if (!an) continue;
@@ -499,7 +499,6 @@ void ViewCheck::Floors(int frame) {
             tolerance = kRagdollTolerance;
         }
         if (!measured) {
-            if (!floorCache_) floorCache_ = std::make_unique<FloorCache>();
             floorCache_->Measure(engine_);
             measured = true;
         }
